@@ -1,0 +1,10 @@
+#include "info/about_box.h"
+
+namespace info {
+
+frmAbout::frmAbout()
+    : tk::Form(tk::FormStyle::FixedDialog)
+{
+}
+
+} // namespace info

@@ -1,0 +1,32 @@
+#include "startup/program.h"
+
+#include "info/about_box.h"
+#include "startup/splash.h"
+#include "viewer/slide_view.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <memory>
+
+namespace startup {
+
+int run()
+{
+    QApplication::setApplicationName(QStringLiteral("lumivue"));
+    // Window descriptions name Arial; Liberation Sans has its metrics.
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+
+    viewer::SlideView view;
+    std::unique_ptr<info::frmAbout> about;
+    view.aboutCommand = [&about] {
+        if (!about)
+            about = std::make_unique<info::frmAbout>();
+        about->Show();
+    };
+    LantraSplash splash(view);
+    splash.Show();
+    return QApplication::exec();
+}
+
+} // namespace startup

@@ -1,0 +1,94 @@
+#include "startup/splash.h"
+
+#include "toolkit/app.h"
+
+static void initStartupPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace startup {
+
+namespace {
+using tk::twipsRect;
+const QString arial = QStringLiteral("Arial");
+} // namespace
+
+LantraSplash::LantraSplash(tk::Form& viewer)
+    : tk::Form(tk::FormStyle::Splash)
+    , Frame1(*this, twipsRect(120, 120, 7440, 4050), {}, false)
+    , lblCompanyProduct(Frame1, twipsRect(3840, 840, 3315, 330), QStringLiteral("Brannock LTD"),
+          tk::Align::Center)
+    , lblLicenseTo(Frame1, twipsRect(120, 240, 6855, 255),
+          QStringLiteral("Free software for viewing your pictures and slide shows"),
+          tk::Align::Right)
+    , lblProductName(Frame1, twipsRect(3840, 1200, 3360, 510), QStringLiteral("Lumivue Viewer"))
+    , lblPlatform(Frame1, twipsRect(4080, 2340, 2775, 360), QStringLiteral("Windows 95/98/NT"),
+          tk::Align::Right)
+    , lblVersion(Frame1, twipsRect(5445, 2700, 1410, 285), QStringLiteral("Version 2.01"),
+          tk::Align::Right)
+    , lblCompany(Frame1, twipsRect(4560, 3720, 2415, 255), QStringLiteral("Brannock LTD"),
+          tk::Align::Right)
+    , lblCopyright(Frame1, twipsRect(4560, 3480, 2415, 195),
+          QStringLiteral("Copyright Brannock LTD"), tk::Align::Right)
+    , imgLogo(Frame1, twipsRect(0, 0, 3375, 4065), false)
+    , m_viewer(viewer)
+{
+    initStartupPictures();
+    setCaption({});
+    setBackground(tk::colors::black);
+    setClientGeometry(twipsRect(315, 900, 7755, 4245));
+    setKeyPreview(true);
+    Frame1.setBackColor(tk::colors::green);
+    for (tk::Label* label :
+        { &lblLicenseTo, &lblProductName, &lblPlatform, &lblVersion, &lblCompany, &lblCopyright })
+        label->setBackColor(tk::colors::green);
+    lblCompanyProduct.setBackColor(tk::colors::yellow);
+    lblCompanyProduct.setForeColor(tk::colors::blue);
+    lblCopyright.setFont(arial, 8.25);
+    lblCompany.setFont(arial, 8.25);
+    lblLicenseTo.setFont(arial, 8.25);
+    lblVersion.setFont(arial, 12, true);
+    lblVersion.setAutoSize(true);
+    lblPlatform.setFont(arial, 15.75, true);
+    lblPlatform.setAutoSize(true);
+    lblProductName.setFont(arial, 21.75, true);
+    lblCompanyProduct.setFont(arial, 14.25, true);
+    imgLogo.setPicture(
+        tk::LoadPicture(QStringLiteral(":/startup/logo.png")).value_or(tk::Picture()));
+
+    Timer1.OnTimer = [this] { Timer1_Timer(); };
+    Frame1.Click = [this] { Frame1_Click(); };
+}
+
+void LantraSplash::Form_Load()
+{
+    lblVersion.setCaption(QString::number(tk::App::Major()) + QLatin1Char('.')
+        + QString::number(tk::App::Minor()) + QLatin1Char('.')
+        + QString::number(tk::App::Revision()));
+    m_viewer.Hide();
+    Timer1.setInterval(3000);
+    Timer1.setEnabled(true);
+}
+
+void LantraSplash::Form_KeyPress(std::int16_t&)
+{
+    dismiss();
+}
+void LantraSplash::Timer1_Timer()
+{
+    dismiss();
+}
+void LantraSplash::Frame1_Click()
+{
+    dismiss();
+}
+
+void LantraSplash::dismiss()
+{
+    m_viewer.Show();
+    Timer1.setEnabled(false);
+    Unload();
+}
+
+} // namespace startup

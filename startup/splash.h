@@ -1,0 +1,36 @@
+#pragma once
+
+#include "toolkit/form.h"
+#include "toolkit/frame.h"
+#include "toolkit/label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/timer.h"
+
+namespace startup {
+
+/// The splash window: it loads the viewer hidden, shows itself, and hands over to the viewer
+/// after three seconds, on a key press or on a click on its panel.
+class LantraSplash : public tk::Form
+{
+public:
+    explicit LantraSplash(tk::Form& viewer);
+
+    tk::Timer Timer1;
+    tk::Frame Frame1;
+    // Controls inside Frame1, back to front.
+    tk::Label lblCompanyProduct, lblLicenseTo, lblProductName, lblPlatform, lblVersion, lblCompany,
+        lblCopyright;
+    tk::Image imgLogo;
+
+    void Form_Load() override;
+    void Form_KeyPress(std::int16_t& keyAscii) override;
+    void Timer1_Timer();
+    void Frame1_Click();
+
+private:
+    void dismiss();
+
+    tk::Form& m_viewer;
+};
+
+} // namespace startup

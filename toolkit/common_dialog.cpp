@@ -1,0 +1,10 @@
+#include "toolkit/common_dialog.h"
+
+namespace tk {
+
+bool CommonDialog::ShowHelp()
+{
+    return false;
+}
+
+} // namespace tk

@@ -1,0 +1,99 @@
+#include "toolkit/dir_list.h"
+
+#include "toolkit/app.h"
+#include "toolkit/natural_sort.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStyle>
+
+namespace tk {
+
+namespace {
+bool readableFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+QString cleanFolder(const QString& path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+} // namespace
+
+DirList::DirList(Container& parent, Rect place, const QString& path)
+    : Control(new QListWidget(parent.containerWidget()), place)
+    , m_list(static_cast<QListWidget*>(widget()))
+    , m_path(cleanFolder(path))
+{
+    m_list->setUniformItemSizes(true);
+    QObject::connect(m_list, &QListWidget::activated, context(), [this](const QModelIndex& index) {
+        dispatch([this, row = index.row()] { activate(row); });
+    });
+    rememberFolder(m_path);
+    refill();
+}
+
+bool DirList::setPath(const QString& path)
+{
+    const QString folder = cleanFolder(path);
+    if (!readableFolder(folder))
+        return false;
+    rememberFolder(folder);
+    if (folder == m_path)
+        return true;
+    m_path = folder;
+    refill();
+    dispatch(Change);
+    return true;
+}
+
+bool DirList::setPath(const Drive& drive)
+{
+    const QString current = currentFolderOf(drive);
+    if (readableFolder(current))
+        return setPath(current);
+    return setPath(drive.root);
+}
+
+void DirList::activate(int row)
+{
+    if (row >= 0 && row < m_entries.size())
+        setPath(m_entries.at(row));
+}
+
+void DirList::refill()
+{
+    m_entries.clear();
+    m_list->clear();
+    const QStyle* style = QApplication::style();
+    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+
+    QStringList ancestors;
+    for (QString p = m_path;; p = QFileInfo(p).path()) {
+        ancestors.prepend(p);
+        if (p == QLatin1String("/") || QFileInfo(p).path() == p)
+            break;
+    }
+    int depth = 0;
+    for (const QString& folder : ancestors) {
+        const QString name = folder == QLatin1String("/") ? folder : QFileInfo(folder).fileName();
+        m_list->addItem(new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name));
+        m_entries.append(folder);
+        ++depth;
+    }
+    QStringList children = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    naturalSort(children);
+    const QString indent(depth * 2, QLatin1Char(' '));
+    for (const QString& child : children) {
+        m_list->addItem(new QListWidgetItem(closed, indent + child));
+        m_entries.append(QDir(m_path).filePath(child));
+    }
+    m_list->setCurrentRow(static_cast<int>(ancestors.size()) - 1);
+}
+
+} // namespace tk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace tk {
+
+/// A drive: a mounted file system a user can browse, or the home folder.
+struct Drive
+{
+    QString name;
+    QString root;
+    QString label() const { return name + QStringLiteral(" (") + root + QLatin1Char(')'); }
+    friend bool operator==(const Drive&, const Drive&) = default;
+};
+
+/// The drives of this machine: the root file system, the home folder and the mounted real
+/// file systems (removable media among them), without pseudo file systems.
+std::vector<Drive> mountedDrives();
+
+/// Replaces the drive table (tests); an empty table restores the machine's.
+void setDriveTable(std::vector<Drive> drives);
+
+/// The drive that holds a folder: the one with the longest root that contains it.
+Drive driveOf(const QString& folder);
+
+/// A drive's current folder: the last folder visited on it during this run, or its root.
+QString currentFolderOf(const Drive& drive);
+void rememberFolder(const QString& folder);
+/// Forgets every visited folder (tests).
+void forgetFolders();
+
+} // namespace tk

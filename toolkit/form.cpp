@@ -1,0 +1,226 @@
+#include "toolkit/form.h"
+
+#include "toolkit/app.h"
+#include "toolkit/button.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QShortcut>
+
+namespace tk {
+
+namespace {
+class FormWindow final : public QMainWindow
+{
+public:
+    using QMainWindow::QMainWindow;
+    std::function<bool()> closing; // returns whether the close goes ahead
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (closing && !closing())
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+class KeyFilter final : public QObject
+{
+public:
+    KeyFilter(QWidget* window, std::function<void(std::int16_t&)> handler)
+        : QObject(window)
+        , m_window(window)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target || target->window() != m_window)
+            return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.isEmpty() || text.at(0).unicode() > 0x7fff)
+            return false;
+        auto key = static_cast<std::int16_t>(text.at(0).unicode());
+        dispatch([&] { m_handler(key); });
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void(std::int16_t&)> m_handler;
+};
+
+Qt::WindowFlags flagsFor(FormStyle style)
+{
+    switch (style) {
+    case FormStyle::Splash:
+        return Qt::SplashScreen | Qt::FramelessWindowHint;
+    case FormStyle::FixedDialog:
+        return Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+    case FormStyle::Main:
+        break;
+    }
+    return Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+}
+} // namespace
+
+Form::Form(FormStyle style)
+    : m_window(new FormWindow(nullptr, flagsFor(style)))
+    , m_client(new QWidget(m_window))
+{
+    m_window->setCentralWidget(m_client);
+    if (style == FormStyle::Main)
+        m_window->setMenuBar(new QMenuBar(m_window));
+    static_cast<FormWindow*>(m_window)->closing = [this] {
+        std::int16_t cancel = 0;
+        dispatch([&] { Form_Unload(cancel); });
+        if (cancel != 0)
+            return false;
+        m_loaded = false;
+        return true;
+    };
+    onProgramEnd(this, [this] { m_window->hide(); });
+}
+
+Form::~Form()
+{
+    forgetProgramEnd(this);
+    delete m_window;
+}
+
+void Form::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    dispatch([this] { Form_Load(); });
+}
+
+void Form::Show()
+{
+    ensureLoaded();
+    if (programEnded())
+        return;
+    if (m_maximised)
+        m_window->showMaximized();
+    else
+        m_window->show();
+    bringToFront();
+}
+
+void Form::Hide()
+{
+    ensureLoaded();
+    m_window->hide();
+}
+
+void Form::Unload()
+{
+    m_window->hide();
+    m_loaded = false;
+}
+
+bool Form::isShown() const
+{
+    return m_window->isVisible();
+}
+QString Form::Caption() const
+{
+    return m_window->windowTitle();
+}
+void Form::setCaption(const QString& caption)
+{
+    m_window->setWindowTitle(caption);
+}
+QWidget* Form::window() const
+{
+    return m_window;
+}
+QMenuBar* Form::menuBar() const
+{
+    return m_window->menuBar();
+}
+void Form::closeByUser()
+{
+    m_window->close();
+}
+
+void Form::setClientGeometry(Rect place)
+{
+    m_client->setFixedSize(place.width, place.height);
+    m_window->adjustSize();
+    m_window->move(place.left, place.top);
+}
+
+void Form::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = m_window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    m_window->move(frame.topLeft());
+}
+
+void Form::keyShortcut(int key, Button& button)
+{
+    auto* shortcut = new QShortcut(QKeySequence(key), m_window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [&button] { button.press(); });
+}
+
+void Form::setCancelButton(Button& button)
+{
+    keyShortcut(Qt::Key_Escape, button);
+}
+
+void Form::setDefaultButton(Button& button)
+{
+    keyShortcut(Qt::Key_Return, button);
+    keyShortcut(Qt::Key_Enter, button);
+}
+
+void Form::setKeyPreview(bool preview)
+{
+    delete m_keyFilter;
+    m_keyFilter = nullptr;
+    if (!preview)
+        return;
+    m_keyFilter = new KeyFilter(m_window, [this](std::int16_t& key) { Form_KeyPress(key); });
+    qApp->installEventFilter(m_keyFilter);
+}
+
+void Form::setWindowIcon(const QImage& icon)
+{
+    m_window->setWindowIcon(QPixmap::fromImage(icon));
+}
+
+void Form::setBackground(Color color)
+{
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, QColor(color.r, color.g, color.b));
+    m_client->setPalette(palette);
+    m_client->setAutoFillBackground(true);
+}
+
+void Form::bringToFront()
+{
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace tk

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "toolkit/control.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+class QMainWindow;
+class QMenuBar;
+class QObject;
+
+namespace tk {
+
+class Button;
+
+enum class FormStyle {
+    /// A main window with a title bar, a menu bar and no maximise button.
+    Main,
+    /// No title bar, not in the task bar.
+    Splash,
+    /// A fixed dialog frame, no minimise or maximise button, not in the task bar.
+    FixedDialog,
+};
+
+/// A window. Its controls are made with it; it is loaded (its load handler runs, once) the
+/// first time it is shown or hidden, and again after an unload.
+class Form : public Container
+{
+public:
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    void Show();
+    void Hide();
+    /// Hides the window and marks it unloaded; the next Show or Hide loads it afresh.
+    void Unload();
+    bool isLoaded() const { return m_loaded; }
+    /// Whether the window is on the screen.
+    bool isShown() const;
+
+    QString Caption() const;
+    void setCaption(const QString& caption);
+
+    QWidget* containerWidget() const override { return m_client; }
+    QWidget* window() const;
+    QMenuBar* menuBar() const;
+
+    /// Closes the window as the user does (close box, Alt+F4): runs Form_Unload.
+    void closeByUser();
+
+protected:
+    explicit Form(FormStyle style);
+
+    /// Sets the client area's size in pixels and its top-left corner on the screen.
+    void setClientGeometry(Rect place);
+    /// Centres the window on the screen.
+    void centreOnScreen();
+    void setStartMaximised(bool maximised) { m_maximised = maximised; }
+    /// The button the Esc key presses.
+    void setCancelButton(Button& button);
+    /// The button the Enter key presses.
+    void setDefaultButton(Button& button);
+    /// The window sees every key press first.
+    void setKeyPreview(bool preview);
+    void setWindowIcon(const QImage& icon);
+    /// The client area's background colour.
+    void setBackground(Color color);
+    void bringToFront();
+
+    virtual void Form_Load() { }
+    virtual void Form_Unload(std::int16_t& cancel) { (void)cancel; }
+    virtual void Form_KeyPress(std::int16_t& keyAscii) { (void)keyAscii; }
+
+private:
+    void ensureLoaded();
+    void keyShortcut(int key, Button& button);
+
+    QMainWindow* m_window;
+    QWidget* m_client;
+    QObject* m_keyFilter = nullptr;
+    bool m_loaded = false;
+    bool m_maximised = false;
+};
+
+} // namespace tk

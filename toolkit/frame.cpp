@@ -1,0 +1,39 @@
+#include "toolkit/frame.h"
+
+#include "toolkit/app.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+
+namespace tk {
+
+namespace {
+class FrameWidget final : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+    std::function<void()> clicked;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QGroupBox::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && clicked)
+            clicked();
+    }
+};
+} // namespace
+
+Frame::Frame(Container& parent, Rect place, const QString& caption, bool border)
+    : Control(new FrameWidget(caption, parent.containerWidget()), place)
+    , m_caption(caption)
+{
+    auto* frame = static_cast<FrameWidget*>(widget());
+    frame->setFlat(!border);
+    if (!border)
+        frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    frame->clicked = [this] { dispatch(Click); };
+}
+
+} // namespace tk

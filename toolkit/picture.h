@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace tk {
+
+/// A picture held by a control. Copies share the pixels; an empty picture has no pixels.
+class Picture
+{
+public:
+    Picture() = default;
+    explicit Picture(QImage image)
+        : m_image(std::move(image))
+    {
+    }
+
+    bool isEmpty() const { return m_image.isNull(); }
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    const QImage& image() const { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+/// The largest decoded picture the program accepts, in bytes (at 4 bytes a pixel).
+inline constexpr qint64 maxDecodedBytes = qint64(1) << 30;
+
+/// Reads a BMP, ICO, WMF, EMF, GIF (first frame) or JPEG file at its own pixel size.
+/// Gives nothing for a file that cannot be read; never throws.
+std::optional<Picture> LoadPicture(const QString& path);
+
+/// Reads a picture decoded straight to `size` (stretched, not keeping the aspect ratio),
+/// as a stretched image control shows it.
+std::optional<Picture> LoadPicture(const QString& path, QSize size);
+
+/// The empty picture.
+inline Picture LoadPicture()
+{
+    return {};
+}
+
+} // namespace tk

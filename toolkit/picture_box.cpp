@@ -1,0 +1,127 @@
+#include "toolkit/picture_box.h"
+
+#include "toolkit/app.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace tk {
+
+namespace {
+constexpr int borderWidth = 1;
+
+class PictureWidget final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    const Picture* picture = nullptr;
+    bool stretch = false;
+    bool border = false;
+    std::function<void()> clicked;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        const int inset = border ? borderWidth : 0;
+        const QRect inner = rect().adjusted(inset, inset, -inset, -inset);
+        if (picture && !picture->isEmpty()) {
+            if (stretch) {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(inner, picture->image());
+            } else {
+                // Only the exposed part of a large picture is drawn.
+                const QRect exposed = event->rect().intersected(inner);
+                painter.drawImage(exposed, picture->image(), exposed.translated(-inset, -inset));
+            }
+        }
+        if (border) {
+            painter.setPen(Qt::black);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && clicked)
+            clicked();
+    }
+};
+
+PictureWidget* pictureWidget(QWidget* widget)
+{
+    return static_cast<PictureWidget*>(widget);
+}
+} // namespace
+
+PictureBox::PictureBox(Container& parent, Rect place)
+    : Control(new PictureWidget(parent.containerWidget()), place)
+{
+    auto* w = pictureWidget(widget());
+    w->picture = &m_picture;
+    w->border = m_border;
+    w->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void PictureBox::setPicture(Picture picture)
+{
+    m_picture = std::move(picture);
+    fit();
+    widget()->update();
+}
+
+void PictureBox::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    fit();
+}
+
+void PictureBox::setBorder(bool border)
+{
+    m_border = border;
+    pictureWidget(widget())->border = border;
+    fit();
+    widget()->update();
+}
+
+void PictureBox::fit()
+{
+    if (!m_autoSize || m_picture.isEmpty())
+        return;
+    const int inset = m_border ? 2 * borderWidth : 0;
+    resize(m_picture.width() + inset, m_picture.height() + inset);
+}
+
+Image::Image(Container& parent, Rect place, bool border)
+    : Control(new PictureWidget(parent.containerWidget()), place)
+    , m_border(border)
+{
+    auto* w = pictureWidget(widget());
+    w->picture = &m_picture;
+    w->stretch = true;
+    w->border = border;
+    w->clicked = [this] { dispatch(Click); };
+    w->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void Image::setPicture(Picture picture)
+{
+    m_picture = std::move(picture);
+    widget()->update();
+}
+
+int Image::innerWidth() const
+{
+    return Width() - (m_border ? 2 * borderWidth : 0);
+}
+int Image::innerHeight() const
+{
+    return Height() - (m_border ? 2 * borderWidth : 0);
+}
+
+} // namespace tk

@@ -1,0 +1,79 @@
+#include "viewer/slide_view.h"
+
+namespace viewer {
+
+QString SlideView::picturePath() const
+{
+    return Dir1.Path() + QLatin1Char('/') + File1.FileName().trimmed();
+}
+
+void SlideView::applyOverhangRule()
+{
+    VScroll1.setVisible(Picture2.Height() > Picture1.Height());
+    HScroll1.setVisible(Picture2.Width() > Picture1.Width());
+}
+
+void SlideView::ShowPicture()
+{
+    HScroll1.setValue(0);
+    VScroll1.setValue(0);
+    Picture2.move(20, 20);
+    if (File1.ListCount() > 0) {
+        if (auto picture = tk::LoadPicture(picturePath()))
+            Picture2.setPicture(std::move(*picture));
+    }
+    HScroll1.setMax(Picture2.Width() - Picture1.Width());
+    VScroll1.setMax(Picture2.Height() - Picture1.Height());
+    applyOverhangRule();
+}
+
+void SlideView::HScroll1_Change()
+{
+    Picture2.setLeft(-HScroll1.Value());
+}
+void SlideView::VScroll1_Change()
+{
+    Picture2.setTop(-VScroll1.Value());
+}
+
+void SlideView::File1_Click()
+{
+    if (!ManAdvance && !Thumbs && !Timer1.Enabled())
+        Num = File1.ListIndex() == File1.ListCount() - 1 ? 0 : File1.ListIndex() + 1;
+    for (tk::Control* c : std::initializer_list<tk::Control*> { &Frame1, &chkAll, &chkJPEG, &chkGIF,
+             &chkBMP, &chkIco, &chkMeta, &chkEMF, &Frame2, &Drive1, &Dir1 })
+        c->setVisible(false);
+    if (!Thumbs) {
+        ShowPicture();
+        Label1.setCaption(QStringLiteral("Showing: ") + File1.FileName());
+    }
+    ManAdvance = false;
+}
+
+void SlideView::cmdHide_Click()
+{
+    if (Thumbs || ChangeType)
+        return;
+    if (HidControls)
+        ViewControls_Click(8);
+    if (!Hid) {
+        HidePicture.setCaption(QStringLiteral("View &Current Picture"));
+        Picture2.setVisible(false);
+        VScroll1.setVisible(false);
+        HScroll1.setVisible(false);
+        cmdHide.setCaption(QStringLiteral("View"));
+        cmdHide.setBackColor(tk::colors::red);
+        Hid = true;
+        if (Timer1.Enabled())
+            cmdPause.press();
+    } else {
+        HidePicture.setCaption(QStringLiteral("Hide &Current Picture"));
+        cmdHide.setCaption(QStringLiteral("Blank"));
+        cmdHide.setBackColor(tk::colors::grey);
+        Picture2.setVisible(true);
+        applyOverhangRule();
+        Hid = false;
+    }
+}
+
+} // namespace viewer

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "toolkit/button.h"
+#include "toolkit/check_box.h"
+#include "toolkit/common_dialog.h"
+#include "toolkit/dir_list.h"
+#include "toolkit/drive_list.h"
+#include "toolkit/file_list.h"
+#include "toolkit/form.h"
+#include "toolkit/frame.h"
+#include "toolkit/label.h"
+#include "toolkit/menu.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/scroll_bar.h"
+#include "toolkit/timer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace viewer {
+
+/// The main viewer window: its controls, its state record and every handler of the viewer.
+/// The handlers are defined one behaviour to a file.
+class SlideView : public tk::Form
+{
+public:
+    SlideView();
+    ~SlideView() override;
+
+    // Controls, back to front: each one lies in front of those declared before it.
+    tk::Image Image1, Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10,
+        Image11, Image12;
+    tk::Label TL1, TL2, TL3, TL4, TL5, TL6, TL7, TL8, TL9, TL10, TL11, TL12;
+    tk::Label Label1;
+    tk::PictureBox Picture1;
+    tk::PictureBox Picture2;
+    tk::Frame Frame2;
+    tk::FileList File1;
+    tk::DriveList Drive1;
+    tk::DirList Dir1;
+    tk::Timer Timer1;
+    tk::CommonDialog CommonDialog1;
+    tk::Frame Frame1;
+    tk::CheckBox chkAll, chkJPEG, chkGIF, chkBMP, chkIco, chkMeta, chkEMF;
+    tk::Button cmdThumbs, cmdType, cmdChDir, cmdHide, cmdExit;
+    tk::Button cmdPrevious, cmdStop, cmdShow, cmdPause, cmdNext;
+    tk::ScrollBar HScroll1, VScroll1;
+
+    // Menus, left to right.
+    tk::Menu FileControl;
+    tk::MenuItem ChType, NewDir, Sep3, ExitOut;
+    tk::Menu View;
+    tk::MenuItem ViewPrevious, ViewNext, Sep1, HidePicture, Sep2, ViewThums;
+    tk::Menu SlideShow;
+    tk::MenuItem StartShow, PauseShow, StopShow;
+    tk::MenuItem ViewControls;
+    tk::Menu Help;
+    tk::MenuItem LumivueHelp, AboutLumivue;
+
+    const std::array<tk::Image*, 12> images;
+    const std::array<tk::Label*, 12> captions;
+
+    // The state record.
+    int Num = 0;
+    std::optional<double> Secs;
+    bool HidControls = false;
+    bool Thumbs = false;
+    bool ChangeType = false;
+    bool Hid = false;
+    bool Paused = false;
+    bool ShowRun = false;
+    bool ManAdvance = false;
+
+    /// Shows the about box; set by the program's start-up.
+    std::function<void()> aboutCommand;
+
+    // Window and menus.
+    void Form_Load() override;
+    void Form_Unload(std::int16_t& cancel) override;
+    void cmdExit_Click();
+    void ExitOut_Click(std::int16_t index);
+    void ChType_Click(std::int16_t index);
+    void NewDir_Click(std::int16_t index);
+    void ViewPrevious_Click(std::int16_t index);
+    void ViewNext_Click(std::int16_t index);
+    void HidePicture_Click(std::int16_t index);
+    void ViewThums_Click(std::int16_t index);
+    void StartShow_Click(std::int16_t index);
+    void PauseShow_Click(std::int16_t index);
+    void StopShow_Click(std::int16_t index);
+    void LumivueHelp_Click(std::int16_t index);
+    void AboutLumivue_Click(std::int16_t index);
+
+    // Picture display.
+    void File1_Click();
+    void ShowPicture();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void cmdHide_Click();
+
+    // Folder and file-type selection.
+    void cmdChDir_Click();
+    void cmdType_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+    void chkAll_Click();
+    void ApplyFileTypes();
+
+    // Stepping.
+    void cmdNext_Click();
+    void cmdPrevious_Click();
+
+    // Slide show.
+    void cmdShow_Click();
+    void cmdPause_Click();
+    void cmdStop_Click();
+    void Timer1_Timer();
+
+    // Thumbnail pages.
+    void cmdThumbs_Click();
+    void FillImages();
+    void ThumbsGoBack();
+    void CheckNumber();
+    void AdvanceNo();
+    void BeginThumbSet();
+    void ThumbMode();
+    void SlideMode();
+    void Image1_Click();
+    void Image2_Click();
+    void Image3_Click();
+    void Image4_Click();
+    void Image5_Click();
+    void Image6_Click();
+    void Image7_Click();
+    void Image8_Click();
+    void Image9_Click();
+    void Image10_Click();
+    void Image11_Click();
+    void Image12_Click();
+
+    // Hiding the view controls.
+    void ViewControls_Click(std::int16_t index);
+
+private:
+    void wireEvents();
+    /// The Dir1 folder, a separator and the selected name without its outer blanks.
+    QString picturePath() const;
+    /// Shows each scroll bar exactly when the picture overhangs the viewing area on its axis.
+    void applyOverhangRule();
+    /// Opens the picture of thumbnail slot k (1 to 11).
+    void openSlot(int k);
+};
+
+} // namespace viewer
