@@ -1,0 +1,47 @@
+#pragma once
+
+#include "support/scripted_dialogs.h"
+#include "viewer/slide_view.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testing_support {
+
+/// Writes a picture of an exact size, filled with one colour, into a folder.
+QString writePicture(const QString& folder, const QString& name, int width, int height,
+    QColor color = QColor(200, 40, 40));
+
+/// Writes raw bytes into a file.
+QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);
+
+/// A viewer window over a fresh folder. The folder is the program's current folder when the
+/// window is made, as at program start; call makeView() after filling it.
+class ViewerTest : public ::testing::Test
+{
+protected:
+    ViewerTest();
+    ~ViewerTest() override;
+
+    /// Makes the window in the current folder and loads it, as the splash does.
+    viewer::SlideView& makeView();
+    QString folder() const { return m_dir.path(); }
+    QString picture(const QString& name, int width, int height)
+    {
+        return writePicture(folder(), name, width, height);
+    }
+    viewer::SlideView& view() { return *m_view; }
+    ScriptedDialogs& boxes() { return dialogs(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+    std::unique_ptr<viewer::SlideView> m_view;
+};
+
+} // namespace testing_support
