@@ -4,7 +4,7 @@
 
 static void initStartupPictures()
 {
-    Q_INIT_RESOURCE(pictures);
+    Q_INIT_RESOURCE(startup_pictures);
 }
 
 namespace startup {

@@ -6,7 +6,9 @@
 #include <QAbstractListModel>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <dirent.h>
@@ -46,6 +48,37 @@ private:
 };
 
 namespace {
+// A list view that tells selection moves made by the user from those the view makes by
+// itself, such as giving the first entry the focus.
+class FileListView final : public QListView
+{
+public:
+    using QListView::QListView;
+    bool userActing = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        acting([&] { QListView::mousePressEvent(event); });
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        acting([&] { QListView::mouseMoveEvent(event); });
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        acting([&] { QListView::keyPressEvent(event); });
+    }
+
+private:
+    template <typename F> void acting(F&& f)
+    {
+        userActing = true;
+        f();
+        userActing = false;
+    }
+};
+
 struct Wildcard
 {
     QString text;
@@ -131,7 +164,7 @@ QStringList matchingFiles(const QString& folder, const QString& pattern)
 }
 
 FileList::FileList(Container& parent, Rect place, const QString& path, const QString& pattern)
-    : Control(new QListView(parent.containerWidget()), place)
+    : Control(new FileListView(parent.containerWidget()), place)
     , m_view(static_cast<QListView*>(widget()))
     , m_model(new NameListModel(m_view))
     , m_path(path)
@@ -143,7 +176,8 @@ FileList::FileList(Container& parent, Rect place, const QString& path, const QSt
     m_view->setModel(m_model);
     QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, context(),
         [this](const QModelIndex& current) {
-            if (!current.isValid() || current.row() == m_index)
+            if (!static_cast<FileListView*>(m_view)->userActing || !current.isValid()
+                || current.row() == m_index)
                 return;
             m_index = current.row();
             dispatch(Click);

@@ -6,7 +6,7 @@
 
 static void initViewerPictures()
 {
-    Q_INIT_RESOURCE(pictures);
+    Q_INIT_RESOURCE(viewer_pictures);
 }
 
 namespace viewer {
