@@ -79,7 +79,8 @@ Qt::WindowFlags flagsFor(FormStyle style)
 } // namespace
 
 Form::Form(FormStyle style)
-    : m_window(new FormWindow(nullptr, flagsFor(style)))
+    : m_style(style)
+    , m_window(new FormWindow(nullptr, flagsFor(style)))
     , m_client(new QWidget(m_window))
 {
     m_window->setCentralWidget(m_client);
@@ -161,8 +162,12 @@ void Form::closeByUser()
 
 void Form::setClientGeometry(Rect place)
 {
-    m_client->setFixedSize(place.width, place.height);
-    m_window->adjustSize();
+    const QMenuBar* bar = m_window->menuWidget() ? m_window->menuBar() : nullptr;
+    const int barHeight = bar ? bar->sizeHint().height() : 0;
+    if (m_style == FormStyle::Main)
+        m_window->resize(place.width, place.height + barHeight);
+    else
+        m_window->setFixedSize(place.width, place.height + barHeight);
     m_window->move(place.left, place.top);
 }
 

@@ -78,6 +78,7 @@ private:
     void ensureLoaded();
     void keyShortcut(int key, Button& button);
 
+    FormStyle m_style;
     QMainWindow* m_window;
     QWidget* m_client;
     QObject* m_keyFilter = nullptr;
