@@ -1,0 +1,110 @@
+#include "toolkit/metafile/emf_reader.h"
+
+#include "toolkit/metafile/byte_reader.h"
+#include "toolkit/metafile/emf_plus.h"
+#include "toolkit/metafile/emf_records.h"
+
+namespace tk::metafile {
+
+namespace {
+
+constexpr qsizetype maxRecords = 4 * 1000 * 1000;
+constexpr quint32 emfSignature = 0x464D4520;
+constexpr quint32 emfPlusSignature = 0x2B464D45;
+
+/// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear.
+bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
+{
+    ByteReader r(bytes);
+    r.seek(headerSize);
+    const quint32 type = r.u32();
+    r.u32();
+    r.u32();
+    const quint32 signature = r.u32();
+    const quint16 plusType = r.u16(), plusFlags = r.u16();
+    return r.ok() && type == 70 && signature == emfPlusSignature && plusType == 0x4001
+        && !(plusFlags & 1);
+}
+
+} // namespace
+
+std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
+{
+    ByteReader r(bytes);
+    const quint32 type = r.u32(), size = r.u32();
+    EmfInfo info;
+    const qint32 bl = r.i32(), bt = r.i32(), br = r.i32(), bb = r.i32();
+    const qint32 fl = r.i32(), ft = r.i32(), fr = r.i32(), fb = r.i32();
+    const quint32 signature = r.u32();
+    if (!r.ok() || type != 1 || signature != emfSignature || size < 88
+        || size > quint32(bytes.size()))
+        return std::nullopt;
+    info.bounds = QRectF(QPointF(bl, bt), QPointF(br, bb));
+    info.frame = QRectF(QPointF(fl, ft), QPointF(fr, fb));
+    r.seek(52);
+    r.u32();
+    info.handles = r.u16();
+    r.seek(72);
+    const qint32 dx = r.i32(), dy = r.i32(), mx = r.i32(), my = r.i32();
+    info.devicePixels = QSizeF(dx, dy);
+    info.deviceMillimetres = QSizeF(mx, my);
+    if (size >= 108) {
+        r.seek(100);
+        const qint32 ux = r.i32(), uy = r.i32();
+        if (r.ok() && ux > 0 && uy > 0)
+            info.deviceMillimetres = QSizeF(ux / 1000.0, uy / 1000.0);
+    }
+    if (!(info.devicePixels.width() > 0 && info.devicePixels.height() > 0
+            && info.deviceMillimetres.width() > 0 && info.deviceMillimetres.height() > 0)) {
+        info.devicePixels = QSizeF(1920, 1080);
+        info.deviceMillimetres = QSizeF(1920 * 25.4 / 96, 1080 * 25.4 / 96);
+    }
+    info.emfPlusOnly = isEmfPlusOnly(bytes, size);
+    return info;
+}
+
+QTransform emfDeviceToOutput(const EmfInfo& info, QSizeF size)
+{
+    const double ppx = info.devicePixels.width() / info.deviceMillimetres.width();
+    const double ppy = info.devicePixels.height() / info.deviceMillimetres.height();
+    QRectF frame(info.frame.left() / 100 * ppx, info.frame.top() / 100 * ppy,
+        info.frame.width() / 100 * ppx, info.frame.height() / 100 * ppy);
+    if (!(frame.width() > 0 && frame.height() > 0))
+        frame = info.bounds.adjusted(0, 0, 1, 1);
+    if (!(frame.width() > 0 && frame.height() > 0))
+        return QTransform();
+    return QTransform::fromTranslate(-frame.left(), -frame.top())
+        * QTransform::fromScale(size.width() / frame.width(), size.height() / frame.height());
+}
+
+void playEmf(const QByteArray& bytes, const EmfInfo& info, Player& player, int depth)
+{
+    player.setDevicePixelsPerMm(QPointF(info.devicePixels.width() / info.deviceMillimetres.width(),
+        info.devicePixels.height() / info.deviceMillimetres.height()));
+    player.resizeObjectTable(info.handles);
+    EmfRecords records(player);
+    std::optional<EmfPlus> plus;
+    if (info.emfPlusOnly)
+        plus.emplace(player, depth);
+    ByteReader r(bytes);
+    for (qsizetype n = 0; n < maxRecords && r.has(8); ++n) {
+        const qsizetype start = r.pos();
+        const quint32 type = r.u32(), size = r.u32();
+        if (size < 8 || size % 4 || !r.has(qsizetype(size) - 8) || type == 14)
+            return;
+        const ByteReader record = r.span(start, size);
+        if (!player.spend(1))
+            return;
+        if (type == 70 && plus) {
+            ByteReader data = record.span(12, size - 12);
+            if (data.u32() == emfPlusSignature && !plus->play(data.span(4, data.size() - 4)))
+                return;
+        } else if (!plus || plus->emfAllowed() || !EmfRecords::isOutput(type)) {
+            if (!records.play(type, record))
+                return;
+        }
+        r.seek(start + size);
+    }
+}
+
+} // namespace tk::metafile

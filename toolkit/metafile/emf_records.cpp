@@ -1,0 +1,341 @@
+#include "toolkit/metafile/emf_records.h"
+
+#include "toolkit/metafile/dib.h"
+#include "toolkit/metafile/wmf_records.h"
+
+namespace tk::metafile {
+
+namespace {
+
+QPointF pointL(ByteReader& r)
+{
+    const qint32 x = r.i32(), y = r.i32();
+    return QPointF(x, y);
+}
+
+QSizeF sizeL(ByteReader& r)
+{
+    const qint32 w = r.i32(), h = r.i32();
+    return QSizeF(w, h);
+}
+
+QRectF rectL(ByteReader& r)
+{
+    const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
+    return QRectF(QPointF(l, t), QPointF(rt, b));
+}
+
+QTransform xform(ByteReader& r)
+{
+    const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(),
+                dy = r.f32();
+    const QTransform t(m11, m12, m21, m22, dx, dy);
+    return std::isfinite(m11 + m12 + m21 + m22 + dx + dy) ? t : QTransform();
+}
+
+} // namespace
+
+bool EmfRecords::isOutput(quint32 type)
+{
+    constexpr quint32 ranges[][2]
+        = { { 2, 8 }, { 15, 15 }, { 41, 47 }, { 54, 56 }, { 62, 64 }, { 71, 74 }, { 76, 81 },
+              { 83, 92 }, { 96, 97 }, { 108, 108 }, { 114, 114 }, { 116, 116 }, { 118, 118 } };
+    for (const auto& range : ranges) {
+        if (type >= range[0] && type <= range[1])
+            return true;
+    }
+    return false;
+}
+
+bool EmfRecords::play(quint32 type, const ByteReader& record)
+{
+    ByteReader r = record.span(8, record.size() - 8);
+    bool handled = false;
+    bool ok = playState(type, r, &handled);
+    if (!handled)
+        ok = playMapping(type, r, &handled);
+    if (!handled)
+        ok = playObjects(type, r, &handled);
+    if (!handled)
+        ok = playShapes(type, r, &handled);
+    if (!handled)
+        ok = playPolys(type, r, &handled);
+    if (!handled)
+        ok = playRegions(type, r, &handled);
+    if (!handled)
+        ok = playText(type, record, &handled);
+    if (!handled)
+        ok = playBitmaps(type, record, &handled);
+    return ok || !handled;
+}
+
+bool EmfRecords::playState(quint32 type, ByteReader& r, bool* handled)
+{
+    DcState& dc = m_player.dc();
+    *handled = true;
+    switch (type) {
+    case 18:
+        dc.bkMode = int(r.u32());
+        break;
+    case 19:
+        dc.polyFillMode = int(r.u32());
+        break;
+    case 20:
+        dc.rop2 = int(r.u32());
+        break;
+    case 22:
+        dc.textAlign = r.u32();
+        break;
+    case 24:
+        dc.textColor = readColorRef(r);
+        break;
+    case 25:
+        dc.bkColor = readColorRef(r);
+        break;
+    case 33:
+        m_player.saveDc();
+        break;
+    case 34:
+        m_player.restoreDc(r.i32());
+        break;
+    case 27:
+        m_player.moveTo(pointL(r));
+        break;
+    case 57:
+        dc.clockwiseArcs = r.u32() == 2;
+        break;
+    case 26:
+        m_player.offsetClip(pointL(r));
+        break;
+    case 29:
+        m_player.excludeClipRect(rectL(r));
+        break;
+    case 30:
+        m_player.intersectClipRect(rectL(r));
+        break;
+    case 59:
+        m_player.beginPath();
+        break;
+    case 60:
+        m_player.endPath();
+        break;
+    case 61:
+        m_player.closeFigure();
+        break;
+    case 62:
+        m_player.fillPath();
+        break;
+    case 63:
+        m_player.strokeAndFillPath();
+        break;
+    case 64:
+        m_player.strokePath();
+        break;
+    case 66:
+        m_player.widenPath();
+        break;
+    case 67:
+        m_player.selectClipPath(int(r.u32()));
+        break;
+    case 68:
+        m_player.abortPath();
+        break;
+    default:
+        *handled = false;
+        return true;
+    }
+    return r.ok();
+}
+
+bool EmfRecords::playMapping(quint32 type, ByteReader& r, bool* handled)
+{
+    const DcState& dc = m_player.dc();
+    *handled = true;
+    switch (type) {
+    case 9:
+        m_player.setWindowExt(sizeL(r));
+        break;
+    case 10:
+        m_player.setWindowOrg(pointL(r));
+        break;
+    case 11:
+        m_player.setViewportExt(sizeL(r));
+        break;
+    case 12:
+        m_player.setViewportOrg(pointL(r));
+        break;
+    case 17:
+        m_player.setMapMode(int(r.u32()));
+        break;
+    case 31:
+    case 32: {
+        const qint32 xn = r.i32(), xd = r.i32(), yn = r.i32(), yd = r.i32();
+        if (!xd || !yd)
+            break;
+        const QSizeF base = type == 31 ? dc.viewportExt : dc.windowExt;
+        const QSizeF scaled(base.width() * xn / xd, base.height() * yn / yd);
+        if (type == 31)
+            m_player.setViewportExt(scaled);
+        else
+            m_player.setWindowExt(scaled);
+        break;
+    }
+    case 35:
+        m_player.setWorldTransform(xform(r));
+        break;
+    case 36: {
+        const QTransform t = xform(r);
+        m_player.modifyWorldTransform(t, r.u32());
+        break;
+    }
+    default:
+        *handled = false;
+        return true;
+    }
+    return r.ok();
+}
+
+bool EmfRecords::playObjects(quint32 type, ByteReader& r, bool* handled)
+{
+    *handled = true;
+    GdiObject o;
+    switch (type) {
+    case 37:
+    case 48:
+        m_player.selectObject(r.u32());
+        break;
+    case 40:
+        m_player.deleteObject(r.u32());
+        break;
+    case 38:
+        return createPen(r, false);
+    case 95:
+        return createPen(r, true);
+    case 93:
+        return createPatternBrush(r, true);
+    case 94:
+        return createPatternBrush(r, false);
+    case 39: {
+        const quint32 index = r.u32();
+        o.kind = ObjectKind::Brush;
+        o.brush.style = r.u32();
+        o.brush.color = readColorRef(r);
+        o.brush.hatch = r.u32();
+        if (o.brush.style != BsNull && o.brush.style != BsHatched)
+            o.brush.style = BsSolid;
+        if (r.ok())
+            m_player.setObject(index, o);
+        break;
+    }
+    case 82:
+        return createFont(r);
+    case 49: {
+        const quint32 index = r.u32();
+        o.kind = ObjectKind::Palette;
+        r.u16();
+        const quint16 count = r.u16();
+        for (quint16 i = 0; i < count && r.has(4); ++i) {
+            const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
+            r.u8();
+            o.palette.append(qRgb(red, green, blue));
+        }
+        m_player.setObject(index, o);
+        break;
+    }
+    default:
+        *handled = false;
+        return true;
+    }
+    return r.ok();
+}
+
+bool EmfRecords::createPen(ByteReader& r, bool extended)
+{
+    GdiObject o;
+    o.kind = ObjectKind::Pen;
+    const quint32 index = r.u32();
+    if (extended) {
+        r.skip(16);
+        o.pen.style = r.u32();
+        o.pen.width = r.u32();
+        const quint32 brushStyle = r.u32();
+        o.pen.color = readColorRef(r);
+        r.u32();
+        const quint32 entries = r.u32();
+        for (quint32 i = 0; i < entries && i < 64 && r.has(4); ++i)
+            o.pen.dashes.append(r.u32());
+        if (!(o.pen.style & PsGeometric))
+            o.pen.width = 0;
+        if (brushStyle == BsNull)
+            o.pen.style = PsNull;
+    } else {
+        o.pen.style = r.u32();
+        o.pen.width = sizeL(r).width();
+        o.pen.color = readColorRef(r);
+    }
+    if (!r.ok())
+        return false;
+    m_player.setObject(index, o);
+    return true;
+}
+
+bool EmfRecords::createFont(ByteReader& r)
+{
+    GdiObject o;
+    o.kind = ObjectKind::Font;
+    const quint32 index = r.u32();
+    Font& f = o.font;
+    f.height = r.i32();
+    f.width = r.i32();
+    f.escapement = r.i32();
+    f.orientation = r.i32();
+    f.weight = r.i32();
+    f.italic = r.u8();
+    f.underline = r.u8();
+    f.strikeOut = r.u8();
+    f.charset = r.u8();
+    r.skip(4);
+    QString face;
+    for (int i = 0; i < 32 && r.has(2); ++i) {
+        const quint16 c = r.u16();
+        if (!c)
+            break;
+        face.append(QChar(c));
+    }
+    f.face = face;
+    if (!r.ok())
+        return false;
+    m_player.setObject(index, o);
+    return true;
+}
+
+bool EmfRecords::createPatternBrush(ByteReader& r, bool mono)
+{
+    GdiObject o;
+    o.kind = ObjectKind::Brush;
+    const quint32 index = r.u32(), usage = r.u32();
+    const quint32 offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
+    if (!r.ok())
+        return false;
+    DibColors colors;
+    colors.paletteIndices = usage == 1;
+    colors.logicalPalette = &m_player.selectedPalette();
+    auto image = decodeDib(
+        r.span(qsizetype(offBmi) - 8, cbBmi), r.span(qsizetype(offBits) - 8, cbBits), colors);
+    o.brush.style = image ? BsDibPattern : BsSolid;
+    o.brush.color = Qt::gray;
+    if (image && mono) {
+        const DcState& dc = m_player.dc();
+        for (int y = 0; y < image->height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+            for (int x = 0; x < image->width(); ++x)
+                line[x] = qGray(line[x]) < 128 ? dc.textColor.rgb() : dc.bkColor.rgb();
+        }
+    }
+    if (image)
+        o.brush.pattern = *image;
+    m_player.setObject(index, o);
+    return true;
+}
+
+} // namespace tk::metafile

@@ -1,0 +1,191 @@
+#include "toolkit/metafile/metafile.h"
+
+#include "toolkit/metafile/emf_reader.h"
+#include "toolkit/metafile/metafile_internal.h"
+#include "toolkit/metafile/wmf_reader.h"
+#include "toolkit/picture.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <new>
+
+namespace tk::metafile {
+
+namespace {
+
+/// LibreOffice keeps a picture's natural size within half a megapixel.
+constexpr double maxNaturalPixels = 500000;
+/// LibreOffice widens WMF pictures narrower than an inch to one inch.
+constexpr double minWmfWidth = 96;
+constexpr int maxNestingDepth = 2;
+
+QSize capped(QSizeF size, bool wmf)
+{
+    double w = std::abs(size.width()), h = std::abs(size.height());
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return {};
+    if (wmf && w < minWmfWidth) {
+        h *= minWmfWidth / w;
+        w = minWmfWidth;
+    }
+    if (w * h > maxNaturalPixels) {
+        const double f = std::sqrt(maxNaturalPixels / (w * h));
+        w *= f;
+        h *= f;
+    }
+    return QSize(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+}
+
+QRectF measuredWmfBounds(const QByteArray& bytes, const WmfInfo& info)
+{
+    Player measure(nullptr, Dialect::Wmf, QTransform());
+    measure.setWmfFrame(QRectF(0, 0, 1, 1), QSizeF(1, 1));
+    playWmf(bytes, info, measure);
+    return measure.drawnBounds();
+}
+
+/// The logical rectangle that fills the picture, and the units per inch it is measured in.
+std::optional<std::pair<QRectF, double>> wmfFrame(const QByteArray& bytes, const WmfInfo& info)
+{
+    const auto usable
+        = [](const QRectF& r) { return std::abs(r.width()) > 1 && std::abs(r.height()) > 1; };
+    if (info.placeable) {
+        if (info.firstWindow && usable(*info.firstWindow) && !info.mapModeBeforeWindow)
+            return std::pair { *info.firstWindow, info.unitsPerInch };
+        if (usable(info.placeableBounds))
+            return std::pair { info.placeableBounds, info.unitsPerInch };
+    }
+    if (info.firstWindow && usable(*info.firstWindow))
+        return std::pair { *info.firstWindow, 96.0 };
+    const QRectF drawn = measuredWmfBounds(bytes, info);
+    if (drawn.width() > 0 && drawn.height() > 0)
+        return std::pair { drawn, 96.0 };
+    return std::nullopt;
+}
+
+std::optional<QSize> emfSize(const EmfInfo& info)
+{
+    QSizeF size(info.frame.width() / 2540.0 * 96, info.frame.height() / 2540.0 * 96);
+    if (!(size.width() > 0 && size.height() > 0))
+        size = info.bounds.size();
+    const QSize s = capped(size, false);
+    return s.isEmpty() ? std::nullopt : std::optional(s);
+}
+
+std::optional<QImage> canvas(QSize size)
+{
+    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > maxDecodedBytes)
+        return std::nullopt;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::white);
+    return image;
+}
+
+std::optional<QImage> renderWmf(const QByteArray& bytes, const WmfInfo& info, QSize target)
+{
+    const auto frame = wmfFrame(bytes, info);
+    if (!frame)
+        return std::nullopt;
+    const QSize size = target.isEmpty() ? capped(QSizeF(frame->first.width() * 96 / frame->second,
+                                                     frame->first.height() * 96 / frame->second),
+                           true)
+                                        : target;
+    auto image = canvas(size);
+    if (!image)
+        return std::nullopt;
+    QPainter painter(&*image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Player player(&painter, Dialect::Wmf, QTransform());
+    player.setWmfFrame(frame->first, QSizeF(size));
+    playWmf(bytes, info, player);
+    painter.end();
+    return image;
+}
+
+std::optional<QImage> renderEmf(
+    const QByteArray& bytes, const EmfInfo& info, QSize target, int depth)
+{
+    const auto natural = emfSize(info);
+    if (!natural)
+        return std::nullopt;
+    const QSize size = target.isEmpty() ? *natural : target;
+    auto image = canvas(size);
+    if (!image)
+        return std::nullopt;
+    QPainter painter(&*image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Player player(&painter, Dialect::Emf, emfDeviceToOutput(info, QSizeF(size)));
+    playEmf(bytes, info, player, depth);
+    painter.end();
+    return image;
+}
+
+std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth)
+{
+    if (depth > maxNestingDepth)
+        return std::nullopt;
+    if (const auto emf = readEmfInfo(bytes))
+        return renderEmf(bytes, *emf, target, depth);
+    if (const auto wmf = readWmfInfo(bytes))
+        return renderWmf(bytes, *wmf, target);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QSize> naturalSize(const QByteArray& bytes)
+{
+    try {
+        if (const auto emf = readEmfInfo(bytes))
+            return emfSize(*emf);
+        const auto wmf = readWmfInfo(bytes);
+        if (!wmf)
+            return std::nullopt;
+        const auto frame = wmfFrame(bytes, *wmf);
+        if (!frame)
+            return std::nullopt;
+        const QSize s = capped(QSizeF(frame->first.width() * 96 / frame->second,
+                                   frame->first.height() * 96 / frame->second),
+            true);
+        return s.isEmpty() ? std::nullopt : std::optional(s);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> render(const QByteArray& bytes, QSize target)
+{
+    try {
+        return renderAny(bytes, target, 0);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> renderNested(const QByteArray& bytes, QSize size, int depth)
+{
+    return renderAny(bytes, size, depth);
+}
+
+bool looksLikeMetafile(const QByteArray& bytes)
+{
+    ByteReader r(bytes);
+    const quint32 first = r.u32();
+    if (!r.ok())
+        return false;
+    if (first == 0x9AC6CDD7)
+        return true;
+    if (first == 1 && bytes.size() >= 44) {
+        r.seek(40);
+        return r.u32() == 0x464D4520;
+    }
+    r.seek(0);
+    const quint16 type = r.u16(), header = r.u16(), version = r.u16();
+    return r.ok() && (type == 1 || type == 2) && header == 9
+        && (version == 0x0100 || version == 0x0300);
+}
+
+} // namespace tk::metafile

@@ -1,0 +1,88 @@
+#include "toolkit/metafile/wmf_reader.h"
+
+#include "toolkit/metafile/wmf_records.h"
+
+namespace tk::metafile {
+
+namespace {
+
+constexpr quint32 placeableKey = 0x9AC6CDD7;
+constexpr qsizetype maxRecords = 4 * 1000 * 1000;
+
+void scanWindow(const QByteArray& bytes, WmfInfo& info)
+{
+    ByteReader r(bytes);
+    r.seek(info.recordsOffset);
+    QPointF origin;
+    bool haveOrigin = false;
+    for (qsizetype n = 0; n < maxRecords && r.has(6); ++n) {
+        const qsizetype start = r.pos();
+        const quint32 words = r.u32();
+        const quint16 function = r.u16();
+        if (words < 3 || !r.has(qsizetype(words) * 2 - 6) || function == 0)
+            return;
+        if (function == 0x020B && !info.firstWindow) {
+            const qint16 y = r.i16(), x = r.i16();
+            origin = QPointF(x, y);
+            haveOrigin = true;
+        } else if (function == 0x020C && !info.firstWindow) {
+            const qint16 h = r.i16(), w = r.i16();
+            if (w != 0 && h != 0)
+                info.firstWindow = QRectF(haveOrigin ? origin : QPointF(), QSizeF(w, h));
+        } else if (function == 0x0103 && !info.firstWindow) {
+            info.mapModeBeforeWindow = true;
+        }
+        r.seek(start + qsizetype(words) * 2);
+    }
+}
+
+} // namespace
+
+std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes)
+{
+    WmfInfo info;
+    ByteReader r(bytes);
+    if (r.u32() == placeableKey) {
+        info.placeable = true;
+        r.u16();
+        const qint16 left = r.i16(), top = r.i16(), right = r.i16(), bottom = r.i16();
+        info.unitsPerInch = r.u16();
+        info.placeableBounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+        r.seek(22);
+    } else {
+        r.seek(0);
+    }
+    info.recordsOffset = r.pos();
+    const quint16 type = r.u16(), headerWords = r.u16(), version = r.u16();
+    r.u32();
+    info.objectCount = r.u16();
+    if (!r.ok() || (type != 1 && type != 2) || headerWords != 9
+        || (version != 0x0100 && version != 0x0300))
+        return std::nullopt;
+    info.recordsOffset += 18;
+    if (info.unitsPerInch <= 0)
+        info.unitsPerInch = 1440;
+    scanWindow(bytes, info);
+    return info;
+}
+
+void playWmf(const QByteArray& bytes, const WmfInfo& info, Player& player)
+{
+    ByteReader r(bytes);
+    r.seek(info.recordsOffset);
+    player.resizeObjectTable(info.objectCount);
+    WmfRecords records(player);
+    for (qsizetype n = 0; n < maxRecords && r.has(6); ++n) {
+        const qsizetype start = r.pos();
+        const quint32 words = r.u32();
+        const quint16 function = r.u16();
+        if (function == 0 || words < 3 || !r.has(qsizetype(words) * 2 - 6))
+            return;
+        ByteReader params = r.sub(qsizetype(words) * 2 - 6);
+        if (!player.spend(1) || !records.play(function, params))
+            return;
+        r.seek(start + qsizetype(words) * 2);
+    }
+}
+
+} // namespace tk::metafile

@@ -1,0 +1,303 @@
+#include "toolkit/metafile/wmf_records.h"
+
+#include "toolkit/metafile/dib.h"
+
+namespace tk::metafile {
+
+namespace {
+
+QPointF point16(ByteReader& r)
+{
+    const qint16 x = r.i16(), y = r.i16();
+    return QPointF(x, y);
+}
+
+/// Reads y then x, the order most WMF records keep.
+QPointF pointYx(ByteReader& r)
+{
+    const qint16 y = r.i16(), x = r.i16();
+    return QPointF(x, y);
+}
+
+/// Reads bottom, right, top, left.
+QRectF rectBrtl(ByteReader& r)
+{
+    const qint16 b = r.i16(), rt = r.i16(), t = r.i16(), l = r.i16();
+    return QRectF(QPointF(l, t), QPointF(rt, b));
+}
+
+} // namespace
+
+QColor readColorRef(ByteReader& r)
+{
+    const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
+    r.u8();
+    return QColor(red, green, blue);
+}
+
+bool WmfRecords::play(quint16 function, ByteReader& r)
+{
+    bool handled = false;
+    bool ok = playState(function, r, &handled);
+    if (!handled)
+        ok = playMapping(function, r, &handled);
+    if (!handled)
+        ok = playObjects(function, r, &handled);
+    if (!handled)
+        ok = playShapes(function, r, &handled);
+    if (!handled)
+        ok = playText(function, r, &handled);
+    if (!handled)
+        ok = playBitmaps(function, r, &handled);
+    return ok || !handled;
+}
+
+bool WmfRecords::playState(quint16 function, ByteReader& r, bool* handled)
+{
+    DcState& dc = m_player.dc();
+    *handled = true;
+    switch (function) {
+    case 0x001E:
+        m_player.saveDc();
+        break;
+    case 0x0127:
+        m_player.restoreDc(r.i16());
+        break;
+    case 0x0102:
+        dc.bkMode = r.u16();
+        break;
+    case 0x0201:
+        dc.bkColor = readColorRef(r);
+        break;
+    case 0x0209:
+        dc.textColor = readColorRef(r);
+        break;
+    case 0x0104:
+        dc.rop2 = r.u16();
+        break;
+    case 0x0106:
+        dc.polyFillMode = r.u16();
+        break;
+    case 0x012E:
+        dc.textAlign = r.u16();
+        break;
+    case 0x0108:
+        dc.charExtra = r.i16();
+        break;
+    case 0x0214:
+        m_player.moveTo(pointYx(r));
+        break;
+    case 0x0415:
+        m_player.excludeClipRect(rectBrtl(r));
+        break;
+    case 0x0416:
+        m_player.intersectClipRect(rectBrtl(r));
+        break;
+    case 0x0220:
+        m_player.offsetClip(pointYx(r));
+        break;
+    default:
+        *handled = false;
+        return true;
+    }
+    return r.ok();
+}
+
+bool WmfRecords::playMapping(quint16 function, ByteReader& r, bool* handled)
+{
+    const DcState& dc = m_player.dc();
+    *handled = true;
+    switch (function) {
+    case 0x0103:
+        m_player.setMapMode(r.i16() == MmIsotropic ? MmIsotropic : MmAnisotropic);
+        break;
+    case 0x020B:
+        m_player.setWindowOrg(pointYx(r));
+        break;
+    case 0x020C: {
+        const QPointF e = pointYx(r);
+        m_player.setWindowExt(QSizeF(e.x(), e.y()));
+        break;
+    }
+    case 0x020F:
+        m_player.setWindowOrg(dc.windowOrg + pointYx(r));
+        break;
+    case 0x0410: {
+        const qint16 yd = r.i16(), yn = r.i16(), xd = r.i16(), xn = r.i16();
+        if (xd && yd)
+            m_player.setWindowExt(
+                QSizeF(dc.windowExt.width() * xn / xd, dc.windowExt.height() * yn / yd));
+        break;
+    }
+    case 0x020D:
+    case 0x020E:
+    case 0x0211:
+    case 0x0412:
+        break;
+    default:
+        *handled = false;
+        return true;
+    }
+    return r.ok();
+}
+
+bool WmfRecords::playObjects(quint16 function, ByteReader& r, bool* handled)
+{
+    *handled = true;
+    GdiObject o;
+    switch (function) {
+    case 0x012D:
+        m_player.selectObject(r.u16());
+        break;
+    case 0x01F0:
+        m_player.deleteObject(r.u16());
+        break;
+    case 0x02FA:
+        o.kind = ObjectKind::Pen;
+        o.pen.style = r.u16();
+        o.pen.width = point16(r).x();
+        o.pen.color = readColorRef(r);
+        if (r.ok())
+            m_player.createObject(o);
+        break;
+    case 0x02FC:
+        o.kind = ObjectKind::Brush;
+        o.brush.style = r.u16();
+        o.brush.color = readColorRef(r);
+        o.brush.hatch = r.u16();
+        if (o.brush.style == BsPattern || o.brush.style == BsDibPattern
+            || o.brush.style == BsDibPatternPt)
+            o.brush.style = BsSolid;
+        m_player.createObject(o);
+        break;
+    case 0x02FB:
+        return createFont(r);
+    case 0x0142:
+    case 0x01F9:
+        return patternBrush(r);
+    case 0x06FF:
+        return createRegion(r);
+    case 0x00F7: {
+        o.kind = ObjectKind::Palette;
+        r.u16();
+        const quint16 count = r.u16();
+        for (quint16 i = 0; i < count && r.has(4); ++i) {
+            const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
+            r.u8();
+            o.palette.append(qRgb(red, green, blue));
+        }
+        m_player.createObject(o);
+        break;
+    }
+    case 0x012C: {
+        const GdiObject* region = m_player.object(r.u16());
+        if (region && region->kind == ObjectKind::Region) {
+            const QPainterPath mapped = m_player.logicalToOutput(region->region);
+            m_player.setClipRegion(&mapped, RgnCopy);
+        } else {
+            m_player.setClipRegion(nullptr, RgnCopy);
+        }
+        break;
+    }
+    default:
+        *handled = false;
+        return true;
+    }
+    return r.ok();
+}
+
+bool WmfRecords::createFont(ByteReader& r)
+{
+    GdiObject o;
+    o.kind = ObjectKind::Font;
+    Font& f = o.font;
+    f.height = r.i16();
+    f.width = r.i16();
+    f.escapement = r.i16();
+    f.orientation = r.i16();
+    f.weight = r.i16();
+    f.italic = r.u8();
+    f.underline = r.u8();
+    f.strikeOut = r.u8();
+    f.charset = r.u8();
+    r.skip(4);
+    QByteArray face;
+    while (r.has(1) && face.size() < 32) {
+        const char c = char(r.u8());
+        if (!c)
+            break;
+        face.append(c);
+    }
+    f.face = QString::fromLatin1(face);
+    m_player.createObject(o);
+    return true;
+}
+
+bool WmfRecords::createRegion(ByteReader& r)
+{
+    GdiObject o;
+    o.kind = ObjectKind::Region;
+    r.skip(10);
+    const qint16 scanCount = r.i16();
+    r.i16();
+    const QRectF box = rectBrtl(r);
+    o.region.setFillRule(Qt::WindingFill);
+    for (qint16 s = 0; s < scanCount && r.has(6); ++s) {
+        const quint16 count = r.u16();
+        const qint16 top = r.i16(), bottom = r.i16();
+        for (quint16 i = 0; i + 1 < count && r.has(4); i += 2) {
+            const qint16 left = r.i16(), right = r.i16();
+            o.region.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+        }
+        r.u16();
+    }
+    if (scanCount <= 0 && box.isValid())
+        o.region.addRect(box);
+    m_player.createObject(o);
+    return true;
+}
+
+bool WmfRecords::patternBrush(ByteReader& r)
+{
+    GdiObject o;
+    o.kind = ObjectKind::Brush;
+    const quint16 style = r.u16();
+    const quint16 usage = r.u16();
+    DibColors colors;
+    colors.paletteIndices = usage == 1;
+    colors.logicalPalette = &m_player.selectedPalette();
+    std::optional<QImage> image;
+    if (style != BsPattern)
+        image = decodePackedDib(r.span(r.pos(), r.remaining()), colors);
+    o.brush.style = image ? BsDibPattern : BsSolid;
+    o.brush.color = Qt::gray;
+    if (image)
+        o.brush.pattern = *image;
+    m_player.createObject(o);
+    return true;
+}
+
+bool WmfRecords::polyPolygon(ByteReader& r)
+{
+    const quint16 polys = r.u16();
+    QList<int> counts;
+    qint64 total = 0;
+    for (quint16 i = 0; i < polys && r.ok(); ++i) {
+        counts.append(r.u16());
+        total += counts.last();
+    }
+    if (!r.ok() || !r.has(total * 4) || !m_player.spend(total))
+        return false;
+    QList<QPolygonF> polygons;
+    for (int count : counts) {
+        QPolygonF p;
+        p.reserve(count);
+        for (int i = 0; i < count; ++i)
+            p.append(point16(r));
+        polygons.append(p);
+    }
+    m_player.polyPolygon(polygons);
+    return true;
+}
+
+} // namespace tk::metafile
