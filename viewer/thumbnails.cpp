@@ -1,69 +1,197 @@
+#include "toolkit/dialogs.h"
+#include "toolkit/picture_batch.h"
 #include "viewer/slide_view.h"
+
+#include <vector>
 
 namespace viewer {
 
+namespace {
+constexpr int slotCount = 12;
+
+const QString noPicturesPrompt = QStringLiteral("Please Select a Directory with Graphics Files.");
+
+// Slot k of a page that starts at entry first shows entry (first + k - 1) mod n.
+std::vector<QString> pagePaths(const SlideView& v, int first)
+{
+    const int count = v.File1.ListCount();
+    std::vector<QString> paths;
+    paths.reserve(slotCount);
+    for (int k = 0; k < slotCount; ++k) {
+        const QString name = v.File1.List((first + k) % count).value_or(QString());
+        paths.push_back(v.Dir1.Path() + QLatin1Char('/') + name.trimmed());
+    }
+    return paths;
+}
+
+void stepBack(SlideView& v, int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        v.Num = v.Num == 0 ? v.File1.ListCount() - 1 : v.Num - 1;
+}
+} // namespace
+
+// Thumbs is set before the fill so that the fill's selections take the list's thumbnail path.
 void SlideView::cmdThumbs_Click()
 {
+    if (HidControls)
+        ViewControls_Click(8);
+    if (File1.ListCount() < 1) {
+        tk::MsgBox(noPicturesPrompt, tk::Buttons::OkOnly, QStringLiteral("Lumivue Slide Viewer"));
+        return;
+    }
+    if (!Thumbs) {
+        ViewThums.setCaption(QStringLiteral("View &Full Size"));
+        Thumbs = true;
+        FillImages();
+        ThumbMode();
+        cmdThumbs.setBackColor(tk::colors::green);
+        cmdThumbs.setCaption(QStringLiteral("Slides"));
+    } else {
+        ViewThums.setCaption(QStringLiteral("View T&humbnails"));
+        Thumbs = false;
+        SlideMode();
+        cmdThumbs.setBackColor(tk::colors::grey);
+        cmdThumbs.setCaption(QStringLiteral("Thumbs"));
+        ShowPicture();
+        Label1.setCaption(QStringLiteral("Showing: ") + File1.FileName());
+    }
 }
+
+// The list cannot change during a fill, so the twelve files are known before it starts and
+// are read together; pictures, captions and selections then follow slot by slot. A file that
+// cannot be read leaves its slot's picture as it was.
 void SlideView::FillImages()
 {
+    if (File1.ListCount() == 0) {
+        tk::MsgBox(noPicturesPrompt, tk::Buttons::OkOnly, QStringLiteral("Lumivue"));
+        return;
+    }
+    if (File1.ListIndex() < 0)
+        File1.setSelected(0);
+    Num = File1.ListIndex();
+    auto pictures
+        = tk::LoadPictures(pagePaths(*this, Num), QSize(Image1.innerWidth(), Image1.innerHeight()));
+    for (int k = 0; k < slotCount; ++k) {
+        if (pictures[k])
+            images[k]->setPicture(std::move(*pictures[k]));
+        captions[k]->setCaption(File1.FileName());
+        if (k < slotCount - 1)
+            CheckNumber();
+    }
 }
+
 void SlideView::ThumbsGoBack()
 {
+    stepBack(*this, 22);
+    File1.setSelected(Num);
 }
+
 void SlideView::CheckNumber()
 {
+    AdvanceNo();
+    File1.setSelected(Num);
 }
+
 void SlideView::AdvanceNo()
 {
+    Num = Num == File1.ListCount() - 1 ? 0 : Num + 1;
 }
+
 void SlideView::BeginThumbSet()
 {
+    stepBack(*this, 11);
 }
+
 void SlideView::ThumbMode()
 {
+    Picture2.setPicture(tk::LoadPicture());
+    Label1.setVisible(false);
+    Picture2.setVisible(false);
+    VScroll1.setVisible(false);
+    HScroll1.setVisible(false);
+    for (tk::Image* image : images)
+        image->setVisible(true);
+    for (tk::Label* caption : captions)
+        caption->setVisible(true);
 }
+
 void SlideView::SlideMode()
 {
+    for (tk::Image* image : images)
+        image->setPicture(tk::LoadPicture());
+    for (tk::Image* image : images)
+        image->setVisible(false);
+    for (tk::Label* caption : captions)
+        caption->setVisible(false);
+    Label1.setVisible(true);
+    Picture2.setVisible(true);
+    applyOverhangRule();
 }
+
 void SlideView::Image1_Click()
 {
+    openSlot(1);
 }
 void SlideView::Image2_Click()
 {
+    openSlot(2);
 }
 void SlideView::Image3_Click()
 {
+    openSlot(3);
 }
 void SlideView::Image4_Click()
 {
+    openSlot(4);
 }
 void SlideView::Image5_Click()
 {
+    openSlot(5);
 }
 void SlideView::Image6_Click()
 {
+    openSlot(6);
 }
 void SlideView::Image7_Click()
 {
+    openSlot(7);
 }
 void SlideView::Image8_Click()
 {
+    openSlot(8);
 }
 void SlideView::Image9_Click()
 {
+    openSlot(9);
 }
 void SlideView::Image10_Click()
 {
+    openSlot(10);
 }
 void SlideView::Image11_Click()
 {
+    openSlot(11);
 }
+
+// After a fill the selected entry is the slot-12 entry already.
 void SlideView::Image12_Click()
 {
+    cmdThumbs.press();
 }
-void SlideView::openSlot(int)
+
+// Slot k counts from the cursor, which names the slot-12 entry. A list refilled since the page
+// was made has no selection and may no longer hold the cursor: the slots then name no entry,
+// so the click selects nothing and only leaves thumbnail mode, as Image12 does.
+void SlideView::openSlot(int k)
 {
+    if (File1.ListIndex() >= 0 && Num >= 0 && Num < File1.ListCount()) {
+        BeginThumbSet();
+        for (int i = 1; i < k; ++i)
+            AdvanceNo();
+        File1.setSelected(Num);
+    }
+    cmdThumbs.press();
 }
 
 } // namespace viewer
