@@ -4,6 +4,8 @@
 #include "toolkit/metafile/emf_plus.h"
 #include "toolkit/metafile/emf_records.h"
 
+#include <algorithm>
+
 namespace tk::metafile {
 
 namespace {
@@ -48,7 +50,11 @@ std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
     const qint32 dx = r.i32(), dy = r.i32(), mx = r.i32(), my = r.i32();
     info.devicePixels = QSizeF(dx, dy);
     info.deviceMillimetres = QSizeF(mx, my);
-    if (size >= 108) {
+    r.seek(60);
+    const quint32 descriptionChars = r.u32(), descriptionOffset = r.u32();
+    const quint32 headerEnd
+        = descriptionChars && descriptionOffset >= 88 ? std::min(size, descriptionOffset) : size;
+    if (headerEnd >= 108) {
         r.seek(100);
         const qint32 ux = r.i32(), uy = r.i32();
         if (r.ok() && ux > 0 && uy > 0)
