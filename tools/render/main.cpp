@@ -1,0 +1,53 @@
+// lumivue-render IN OUT.png [WIDTHxHEIGHT]: reads a picture as the viewer does and saves it.
+#include "toolkit/picture.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+std::optional<QSize> parseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,6})x(\\d{1,6})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
+    return size.isEmpty() ? std::nullopt : std::optional(size);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3 || args.size() > 4) {
+        std::fprintf(stderr, "usage: lumivue-render IN OUT.png [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    std::optional<tk::Picture> picture;
+    if (args.size() == 4) {
+        const auto size = parseSize(args[3]);
+        if (!size) {
+            std::fprintf(stderr, "lumivue-render: bad size %s\n", qPrintable(args[3]));
+            return 2;
+        }
+        picture = tk::LoadPicture(args[1], *size);
+    } else {
+        picture = tk::LoadPicture(args[1]);
+    }
+    if (!picture || picture->isEmpty()) {
+        std::fprintf(stderr, "lumivue-render: cannot read %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    if (!picture->image().save(args[2], "PNG")) {
+        std::fprintf(stderr, "lumivue-render: cannot write %s\n", qPrintable(args[2]));
+        return 1;
+    }
+    return 0;
+}
