@@ -39,6 +39,8 @@ DirList::DirList(Container& parent, Rect place, const QString& path)
 
 bool DirList::setPath(const QString& path)
 {
+    if (path.isEmpty())
+        return false;
     const QString folder = cleanFolder(path);
     if (!readableFolder(folder))
         return false;

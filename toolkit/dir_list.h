@@ -20,7 +20,7 @@ public:
 
     QString Path() const { return m_path; }
     /// Moves to a folder; a new folder runs Change at once. Fails (false, nothing changes)
-    /// when the folder cannot be read.
+    /// when the path is empty or the folder cannot be read.
     bool setPath(const QString& path);
     /// Moves to a drive's current folder; fails like setPath when the drive cannot be read.
     bool setPath(const Drive& drive);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -23,7 +24,17 @@ std::map<QString, QString>& visited()
     return map;
 }
 
-bool isRealFileSystem(const QString& type, const QString& mountPoint)
+bool underSystemFolder(const QString& mountPoint)
+{
+    for (const char* system : { "/proc", "/sys", "/dev", "/run/user", "/boot", "/snap" }) {
+        const QString prefix = QLatin1String(system);
+        if (mountPoint == prefix || mountPoint.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+bool isRealFileSystem(const QString& type)
 {
     static const QSet<QString> real { QStringLiteral("ext2"), QStringLiteral("ext3"),
         QStringLiteral("ext4"), QStringLiteral("xfs"), QStringLiteral("btrfs"),
@@ -31,24 +42,24 @@ bool isRealFileSystem(const QString& type, const QString& mountPoint)
         QStringLiteral("ntfs3"), QStringLiteral("fuseblk"), QStringLiteral("iso9660"),
         QStringLiteral("udf"), QStringLiteral("f2fs"), QStringLiteral("zfs"), QStringLiteral("nfs"),
         QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
-        QStringLiteral("hfsplus") };
-    if (mountPoint == QLatin1String("/"))
-        return true;
-    for (const char* system : { "/proc", "/sys", "/dev", "/run/user", "/boot", "/snap" }) {
-        const QString prefix = QLatin1String(system);
-        if (mountPoint == prefix || mountPoint.startsWith(prefix + QLatin1Char('/')))
-            return false;
-    }
+        QStringLiteral("hfsplus"), QStringLiteral("fuse.sshfs") };
     return real.contains(type);
 }
 
-// /proc/self/mounts writes blanks and backslashes in octal.
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// The mount table writes blanks, tabs, newlines and backslashes as \ and three octal digits.
 QString unescapeMountPoint(const QByteArray& raw)
 {
     QByteArray out;
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && i + 3 < raw.size()) {
-            out.append(static_cast<char>(raw.mid(i + 1, 3).toInt(nullptr, 8)));
+        if (raw[i] == '\\' && i + 3 < raw.size() && isOctalDigit(raw[i + 1])
+            && isOctalDigit(raw[i + 2]) && isOctalDigit(raw[i + 3])) {
+            out.append(static_cast<char>(
+                (raw[i + 1] - '0') * 64 + (raw[i + 2] - '0') * 8 + (raw[i + 3] - '0')));
             i += 3;
         } else {
             out.append(raw[i]);
@@ -57,31 +68,10 @@ QString unescapeMountPoint(const QByteArray& raw)
     return QString::fromUtf8(out);
 }
 
-std::vector<Drive> machineDrives()
+bool listed(const std::vector<Drive>& drives, const QString& root)
 {
-    std::vector<Drive> drives { { QStringLiteral("Computer"), QStringLiteral("/") } };
-    const QString home = QDir::homePath();
-    if (home != QLatin1String("/"))
-        drives.push_back({ QStringLiteral("Home"), home });
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return drives;
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 3)
-            continue;
-        const QString mountPoint = unescapeMountPoint(fields[1]);
-        const QString type = QString::fromLatin1(fields[2]);
-        if (mountPoint == QLatin1String("/") || mountPoint == home
-            || !isRealFileSystem(type, mountPoint))
-            continue;
-        bool known = false;
-        for (const Drive& d : drives)
-            known = known || d.root == mountPoint;
-        if (!known)
-            drives.push_back({ QFileInfo(mountPoint).fileName(), mountPoint });
-    }
-    return drives;
+    return std::any_of(
+        drives.begin(), drives.end(), [&root](const Drive& d) { return d.root == root; });
 }
 
 bool contains(const QString& root, const QString& folder)
@@ -92,11 +82,32 @@ bool contains(const QString& root, const QString& folder)
 }
 } // namespace
 
+std::vector<Drive> drivesFromMountTable(const QByteArray& table, const QString& home)
+{
+    std::vector<Drive> drives { { QStringLiteral("Computer"), QStringLiteral("/") } };
+    if (home != QLatin1String("/") && !home.isEmpty())
+        drives.push_back({ QStringLiteral("Home"), home });
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3)
+            continue;
+        const QString mountPoint = unescapeMountPoint(fields[1]);
+        // Containers bind single files (/etc/hosts) from real file systems: not drives.
+        if (listed(drives, mountPoint) || underSystemFolder(mountPoint)
+            || !isRealFileSystem(QString::fromLatin1(fields[2])) || !QFileInfo(mountPoint).isDir())
+            continue;
+        drives.push_back({ QFileInfo(mountPoint).fileName(), mountPoint });
+    }
+    return drives;
+}
+
 std::vector<Drive> mountedDrives()
 {
     if (overrideTable())
         return *overrideTable();
-    return machineDrives();
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    const QByteArray table = mounts.open(QIODevice::ReadOnly) ? mounts.readAll() : QByteArray();
+    return drivesFromMountTable(table, QDir::homePath());
 }
 
 void setDriveTable(std::vector<Drive> drives)
@@ -111,7 +122,7 @@ Drive driveOf(const QString& folder)
 {
     Drive best;
     for (const Drive& d : mountedDrives()) {
-        if (contains(d.root, folder) && d.root.size() > best.root.size())
+        if (!d.root.isEmpty() && contains(d.root, folder) && d.root.size() > best.root.size())
             best = d;
     }
     return best;

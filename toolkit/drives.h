@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -18,6 +19,10 @@ struct Drive
 /// The drives of this machine: the root file system, the home folder and the mounted real
 /// file systems (removable media among them), without pseudo file systems.
 std::vector<Drive> mountedDrives();
+
+/// The drives a mount table in the format of /proc/self/mounts names, after the root file
+/// system and the home folder. Only mount points that are folders count.
+std::vector<Drive> drivesFromMountTable(const QByteArray& table, const QString& home);
 
 /// Replaces the drive table (tests); an empty table restores the machine's.
 void setDriveTable(std::vector<Drive> drives);
