@@ -1,24 +1,138 @@
+#include "toolkit/app.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/settings.h"
 #include "viewer/slide_view.h"
+
+#include <array>
 
 namespace viewer {
 
+namespace {
+const QString allTypes = QStringLiteral(";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf");
+
+// The six type boxes in pattern order, each with its pattern item.
+struct TypeBox
+{
+    tk::CheckBox SlideView::*box;
+    const char* item;
+};
+constexpr std::array<TypeBox, 6> typeBoxes { { { &SlideView::chkJPEG, ";*.jpg" },
+    { &SlideView::chkGIF, ";*.gif" }, { &SlideView::chkBMP, ";*.bmp" },
+    { &SlideView::chkIco, ";*.ico" }, { &SlideView::chkMeta, ";*.wmf" },
+    { &SlideView::chkEMF, ";*.emf" } } };
+
+// The type panel in its show and hide order: the frame, chkAll, then the six type boxes.
+std::array<tk::Control*, 8> typePanel(SlideView& v)
+{
+    return { &v.Frame1, &v.chkAll, &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta,
+        &v.chkEMF };
+}
+
+void setTypePanelVisible(SlideView& v, bool visible)
+{
+    for (tk::Control* c : typePanel(v))
+        c->setVisible(visible);
+}
+
+void setTypeBoxes(SlideView& v, int value)
+{
+    for (const TypeBox& t : typeBoxes)
+        (v.*t.box).setValue(value);
+}
+} // namespace
+
 void SlideView::cmdChDir_Click()
 {
+    if (Thumbs)
+        cmdThumbs.press();
+    if (ChangeType)
+        return;
+    if (HidControls)
+        ViewControls_Click(8);
+    cmdStop.press();
+    Num = 0;
+    setTypePanelVisible(*this, true);
+    Frame2.setVisible(true);
+    Drive1.setVisible(true);
+    Dir1.setVisible(true);
 }
+
 void SlideView::cmdType_Click()
 {
+    if (HidControls)
+        ViewControls_Click(8);
+    if (Dir1.Visible())
+        return;
+    if (!ChangeType) {
+        setTypePanelVisible(*this, true);
+        cmdType.setCaption(QStringLiteral("Change"));
+        cmdType.setBackColor(tk::colors::red);
+        // Stop does nothing while ChangeType is 1, so it runs before the flag is set.
+        cmdStop.press();
+        ChangeType = true;
+        Num = 0;
+        return;
+    }
+    if (Thumbs) {
+        cmdThumbs.press();
+        Label1.setCaption(QString());
+    }
+    setTypePanelVisible(*this, false);
+    cmdType.setCaption(QStringLiteral("FileType"));
+    cmdType.setBackColor(tk::colors::grey);
+    ChangeType = false;
+    Dir1_Change();
 }
+
+// A drive that cannot be read leaves the folder list where it was, without a word.
 void SlideView::Drive1_Change()
 {
+    Dir1.setPath(Drive1.Drive());
 }
+
+// A folder that vanished meanwhile lists no files; the handler goes on regardless.
 void SlideView::Dir1_Change()
 {
+    ApplyFileTypes();
+    File1.setPath(Dir1.Path());
+    setTypePanelVisible(*this, false);
+    if (Dir1.Path() != tk::Settings::protectedFolder())
+        return;
+    const QString entry = tk::MaskedInputBox(
+        QStringLiteral("Enter Password"), QStringLiteral("Access Password"), QString());
+    if (!tk::Settings::accessCodeMatches(entry))
+        tk::End();
+    Drive1.setVisible(false);
+    Dir1.setVisible(false);
+    cmdPrevious.setVisible(true);
+    cmdNext.setVisible(true);
+    cmdHide.setVisible(true);
 }
+
 void SlideView::chkAll_Click()
 {
+    setTypeBoxes(*this, chkAll.Value() == 0 ? 0 : 1);
 }
+
 void SlideView::ApplyFileTypes()
 {
+    QString pattern;
+    for (const TypeBox& t : typeBoxes) {
+        if ((this->*t.box).Value() == 1)
+            pattern += QLatin1String(t.item);
+    }
+    if (!pattern.isEmpty()) {
+        File1.setPattern(pattern);
+        return;
+    }
+    // Either answer resets the boxes to all six types.
+    tk::MsgBox(QStringLiteral("You Must Select a GRAPHIC FILE TYPE.\rPlease check at least one "
+                              "file type in the checkbox to the right.\r\rFile Type will be "
+                              "reset to ALL."),
+        tk::Buttons::OkCancel, QStringLiteral("Lumivue"));
+    chkAll.setValue(1);
+    setTypeBoxes(*this, 1);
+    File1.setPattern(allTypes);
 }
 
 } // namespace viewer
