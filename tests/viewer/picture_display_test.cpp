@@ -1,12 +1,30 @@
 #include "support/viewer_fixture.h"
 #include "toolkit/app.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
 using testing_support::ViewerTest;
+using testing_support::writeFile;
+using testing_support::writePicture;
 
 namespace {
 
 class PictureDisplay : public ViewerTest
 {
+protected:
+    int indexOf(const QString& name)
+    {
+        for (int i = 0; i < view().File1.ListCount(); ++i) {
+            if (view().File1.List(i) == name)
+                return i;
+        }
+        ADD_FAILURE() << "not listed: " << name.toStdString();
+        return -1;
+    }
+    void click(const QString& name) { ASSERT_TRUE(view().File1.setSelected(indexOf(name))); }
+    QColor shownColour() { return view().Picture2.picture().image().pixelColor(0, 0); }
 };
 
 TEST_F(PictureDisplay, LoadHandlerLeavesTheStartState)
@@ -17,13 +35,24 @@ TEST_F(PictureDisplay, LoadHandlerLeavesTheStartState)
     EXPECT_FALSE(v.Timer1.Enabled());
     EXPECT_EQ(v.Picture2.Left(), 20);
     EXPECT_EQ(v.Picture2.Top(), 20);
+    EXPECT_EQ(v.Picture2.Width(), 745);
     EXPECT_TRUE(v.Picture2.AutoSize());
-    EXPECT_EQ(v.File1.ListCount(), 1);
-    EXPECT_EQ(v.File1.ListIndex(), -1);
-    EXPECT_TRUE(v.Frame1.Visible());
-    EXPECT_TRUE(v.Frame2.Visible());
+    EXPECT_TRUE(v.Picture2.picture().isEmpty());
+    EXPECT_FALSE(v.Picture1.Visible());
     EXPECT_EQ(v.Picture1.Width(), 753);
     EXPECT_EQ(v.Picture1.Height(), 513);
+    EXPECT_EQ(v.File1.ListCount(), 1);
+    EXPECT_EQ(v.File1.ListIndex(), -1);
+    EXPECT_EQ(v.File1.Path(), folder());
+    EXPECT_EQ(v.Dir1.Path(), folder());
+    EXPECT_TRUE(v.Frame1.Visible());
+    EXPECT_TRUE(v.Frame2.Visible());
+    EXPECT_FALSE(v.HScroll1.Visible());
+    EXPECT_FALSE(v.VScroll1.Visible());
+    EXPECT_EQ(v.Num, 0);
+    EXPECT_FALSE(v.Secs.has_value());
+    for (tk::Image* image : v.images)
+        EXPECT_FALSE(image->Visible());
 }
 
 struct OverhangCase
@@ -34,33 +63,242 @@ struct OverhangCase
 
 TEST_F(PictureDisplay, ScrollBarsFollowTheOverhang)
 {
-    const OverhangCase cases[] = { { 752, 512, false, false }, { 753, 513, false, false },
-        { 754, 513, true, false }, { 753, 514, false, true }, { 754, 514, true, true } };
+    const OverhangCase cases[]
+        = { { 752, 512, false, false }, { 753, 513, false, false }, { 754, 513, true, false },
+              { 753, 514, false, true }, { 754, 514, true, true }, { 100, 4000, false, true } };
+    auto name = [](const OverhangCase& c) {
+        return QStringLiteral("p%1x%2.bmp").arg(c.width).arg(c.height);
+    };
     for (const auto& c : cases)
-        picture(QStringLiteral("p%1x%2.bmp").arg(c.width).arg(c.height), c.width, c.height);
+        picture(name(c), c.width, c.height);
     auto& v = makeView();
     for (const auto& c : cases) {
-        const QString name = QStringLiteral("p%1x%2.bmp").arg(c.width).arg(c.height);
-        int index = -1;
-        for (int i = 0; i < v.File1.ListCount(); ++i) {
-            if (v.File1.List(i) == name)
-                index = i;
-        }
-        ASSERT_TRUE(v.File1.setSelected(index));
-        SCOPED_TRACE(name.toStdString());
+        SCOPED_TRACE(name(c).toStdString());
+        click(name(c));
         EXPECT_EQ(v.Picture2.Width(), c.width);
+        EXPECT_EQ(v.Picture2.Height(), c.height);
+        EXPECT_EQ(v.Picture2.Left(), 20);
+        EXPECT_EQ(v.Picture2.Top(), 20);
         EXPECT_EQ(v.HScroll1.Visible(), c.hBar);
         EXPECT_EQ(v.VScroll1.Visible(), c.vBar);
         EXPECT_EQ(v.HScroll1.Max(), c.width - 753);
-        EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: ") + name);
+        EXPECT_EQ(v.VScroll1.Max(), c.height - 513);
+        EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: ") + name(c));
     }
 }
 
-TEST_F(PictureDisplay, ExitEndsTheProgram)
+TEST_F(PictureDisplay, ScrollingMovesThePictureEdgeToMinusTheOffset)
+{
+    picture(QStringLiteral("wide.bmp"), 900, 600);
+    auto& v = makeView();
+    click(QStringLiteral("wide.bmp"));
+    EXPECT_EQ(v.HScroll1.Max(), 147);
+    v.HScroll1.setValue(1);
+    EXPECT_EQ(v.Picture2.Left(), -1);
+    v.HScroll1.setValue(0);
+    EXPECT_EQ(v.Picture2.Left(), 0); // 20 pixels left of its rest place
+    v.VScroll1.setValue(87);
+    EXPECT_EQ(v.Picture2.Top(), -87);
+    click(QStringLiteral("wide.bmp"));
+    EXPECT_EQ(v.HScroll1.Value(), 0);
+    EXPECT_EQ(v.VScroll1.Value(), 0);
+    EXPECT_EQ(v.Picture2.Left(), 20);
+    EXPECT_EQ(v.Picture2.Top(), 20);
+}
+
+TEST_F(PictureDisplay, VeryLargeOverhangIsWhollyScrollable)
+{
+    picture(QStringLiteral("tall.bmp"), 10, 40000);
+    auto& v = makeView();
+    click(QStringLiteral("tall.bmp"));
+    EXPECT_EQ(v.VScroll1.Max(), 40000 - 513);
+    v.VScroll1.setValue(40000 - 513);
+    EXPECT_EQ(v.Picture2.Top(), -(40000 - 513));
+}
+
+TEST_F(PictureDisplay, ClickSetsNumToTheEntryAfterItOutsideStepsShowsAndThumbnails)
+{
+    for (const char* name : { "a.bmp", "b.bmp", "c.bmp" })
+        picture(QLatin1String(name), 5, 5);
+    auto& v = makeView();
+    click(QStringLiteral("a.bmp"));
+    EXPECT_EQ(v.Num, 1);
+    click(QStringLiteral("c.bmp"));
+    EXPECT_EQ(v.Num, 0);
+
+    v.Num = 2;
+    v.ManAdvance = true;
+    click(QStringLiteral("a.bmp"));
+    EXPECT_EQ(v.Num, 2);
+    EXPECT_FALSE(v.ManAdvance);
+
+    v.Timer1.setInterval(1000);
+    v.Timer1.setEnabled(true);
+    click(QStringLiteral("b.bmp"));
+    EXPECT_EQ(v.Num, 2);
+    EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: b.bmp"));
+    v.Timer1.setEnabled(false);
+
+    v.Thumbs = true;
+    click(QStringLiteral("a.bmp"));
+    EXPECT_EQ(v.Num, 2);
+}
+
+TEST_F(PictureDisplay, ClickClosesBothPanelsButKeepsTheTypePanelFlag)
+{
+    picture(QStringLiteral("a.bmp"), 5, 5);
+    auto& v = makeView();
+    v.ChangeType = true;
+    click(QStringLiteral("a.bmp"));
+    for (tk::Control* c :
+        std::initializer_list<tk::Control*> { &v.Frame1, &v.chkAll, &v.chkJPEG, &v.chkGIF,
+            &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF, &v.Frame2, &v.Drive1, &v.Dir1 })
+        EXPECT_FALSE(c->Visible());
+    EXPECT_TRUE(v.ChangeType);
+}
+
+TEST_F(PictureDisplay, InThumbnailModeAClickOnlyMovesTheSelection)
+{
+    picture(QStringLiteral("a.bmp"), 5, 5);
+    auto& v = makeView();
+    v.Thumbs = true;
+    click(QStringLiteral("a.bmp"));
+    EXPECT_TRUE(v.Picture2.picture().isEmpty());
+    EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: None"));
+    EXPECT_FALSE(v.Frame2.Visible());
+    EXPECT_EQ(v.File1.ListIndex(), 0);
+}
+
+TEST_F(PictureDisplay, UnreadableFilesKeepThePreviousPictureAndTakeTheNewName)
+{
+    writePicture(folder(), QStringLiteral("1good.bmp"), 30, 40, Qt::blue);
+    writeFile(
+        folder(), QStringLiteral("2corrupt.jpg"), QByteArray("\xff\xd8\xff\xe0 not a jpeg", 18));
+    writeFile(folder(), QStringLiteral("3empty.gif"), {});
+    writeFile(folder(), QStringLiteral("4text.bmp"), QByteArray("hello"));
+    QImage png(10, 10, QImage::Format_RGB32);
+    png.fill(Qt::green);
+    png.save(QDir(folder()).filePath(QStringLiteral("5png.ico")), "PNG");
+    auto& v = makeView();
+    click(QStringLiteral("1good.bmp"));
+    for (const char* bad : { "2corrupt.jpg", "3empty.gif", "4text.bmp" }) {
+        SCOPED_TRACE(bad);
+        click(QLatin1String(bad));
+        EXPECT_EQ(shownColour(), QColor(Qt::blue));
+        EXPECT_EQ(v.Picture2.Width(), 30);
+        EXPECT_EQ(v.Picture2.Height(), 40);
+        EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: ") + QLatin1String(bad));
+    }
+    QFile::remove(QDir(folder()).filePath(QStringLiteral("1good.bmp")));
+    click(QStringLiteral("1good.bmp")); // vanished since the list was filled
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+}
+
+TEST_F(PictureDisplay, NameIsTrimmedForThePathButShownAsListed)
+{
+    writePicture(folder(), QStringLiteral(" lead.bmp"), 11, 11, Qt::red);
+    writePicture(folder(), QStringLiteral(" solo.bmp"), 12, 12, Qt::red);
+    writePicture(folder(), QStringLiteral("lead.bmp"), 13, 13, Qt::green);
+    writePicture(folder(), QStringLiteral("first.bmp"), 14, 14, Qt::blue);
+    auto& v = makeView();
+    click(QStringLiteral(" lead.bmp"));
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    EXPECT_EQ(v.Picture2.Width(), 13);
+    EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing:  lead.bmp"));
+    click(QStringLiteral(" solo.bmp")); // "solo.bmp" does not exist
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing:  solo.bmp"));
+}
+
+TEST_F(PictureDisplay, PictureInTheRootFolderLoadsThroughADoubleSeparator)
+{
+    const QString name
+        = QStringLiteral("lumivue-root-test-%1.bmp").arg(QCoreApplication::applicationPid());
+    const QString path = QStringLiteral("/") + name;
+    QImage image(17, 9, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    if (!image.save(path, "BMP"))
+        GTEST_SKIP() << "the root folder is not writable here";
+    QDir::setCurrent(QStringLiteral("/"));
+    auto& v = makeView();
+    const bool clicked = v.File1.setSelected(indexOf(name));
+    QFile::remove(path);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(v.Dir1.Path(), QStringLiteral("/"));
+    EXPECT_EQ(v.Picture2.Width(), 17);
+    EXPECT_EQ(shownColour(), QColor(Qt::magenta));
+}
+
+TEST_F(PictureDisplay, BlankHidesThePictureAndViewShowsItAgain)
+{
+    picture(QStringLiteral("big.bmp"), 800, 600);
+    auto& v = makeView();
+    click(QStringLiteral("big.bmp"));
+    v.HScroll1.setValue(5);
+    v.cmdHide.press();
+    EXPECT_TRUE(v.Hid);
+    EXPECT_EQ(v.cmdHide.Caption(), QStringLiteral("View"));
+    EXPECT_EQ(v.cmdHide.BackColor(), tk::colors::red);
+    EXPECT_EQ(v.HidePicture.Caption(), QStringLiteral("View &Current Picture"));
+    EXPECT_FALSE(v.Picture2.Visible());
+    EXPECT_FALSE(v.HScroll1.Visible());
+    EXPECT_FALSE(v.VScroll1.Visible());
+
+    v.HidePicture.trigger();
+    EXPECT_FALSE(v.Hid);
+    EXPECT_EQ(v.cmdHide.Caption(), QStringLiteral("Blank"));
+    EXPECT_EQ(v.cmdHide.BackColor(), tk::colors::grey);
+    EXPECT_EQ(v.HidePicture.Caption(), QStringLiteral("Hide &Current Picture"));
+    EXPECT_TRUE(v.Picture2.Visible());
+    EXPECT_TRUE(v.HScroll1.Visible());
+    EXPECT_TRUE(v.VScroll1.Visible());
+    EXPECT_EQ(v.HScroll1.Value(), 5);
+    EXPECT_EQ(v.Picture2.Left(), -5);
+}
+
+TEST_F(PictureDisplay, BlankDoesNothingInThumbnailModeOrWhileTheTypePanelIsOpen)
 {
     auto& v = makeView();
-    v.ExitOut.trigger();
-    EXPECT_TRUE(tk::programEnded());
+    for (bool thumbs : { true, false }) {
+        v.Thumbs = thumbs;
+        v.ChangeType = !thumbs;
+        v.cmdHide.press();
+        EXPECT_FALSE(v.Hid);
+        EXPECT_EQ(v.cmdHide.Caption(), QStringLiteral("Blank"));
+        EXPECT_TRUE(v.Picture2.Visible());
+    }
+}
+
+TEST_F(PictureDisplay, BlankPressesPauseOnlyWhileTheTimerRuns)
+{
+    auto& v = makeView();
+    int pauses = 0;
+    v.cmdPause.Click = [&] { ++pauses; };
+    v.cmdHide.press();
+    v.cmdHide.press();
+    EXPECT_EQ(pauses, 0);
+    v.Timer1.setInterval(1000);
+    v.Timer1.setEnabled(true);
+    v.cmdHide.press();
+    EXPECT_EQ(pauses, 1);
+    v.cmdHide.press(); // showing again presses nothing
+    EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(PictureDisplay, ClickWhileBlankedLoadsIntoTheHiddenPicture)
+{
+    picture(QStringLiteral("a.bmp"), 50, 50);
+    picture(QStringLiteral("b.bmp"), 760, 50);
+    auto& v = makeView();
+    click(QStringLiteral("a.bmp"));
+    v.cmdHide.press();
+    click(QStringLiteral("b.bmp"));
+    EXPECT_FALSE(v.Picture2.Visible());
+    EXPECT_EQ(v.Picture2.Width(), 760);
+    EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: b.bmp"));
+    EXPECT_TRUE(v.HScroll1.Visible());
+    EXPECT_FALSE(v.VScroll1.Visible());
+    EXPECT_TRUE(v.Hid);
 }
 
 } // namespace
