@@ -9,6 +9,9 @@ namespace tk {
 class CommonDialog
 {
 public:
+    /// The help command that shows one help file: the platform's force-file command.
+    static constexpr int HelpForceFile = 9;
+
     bool CancelError() const { return m_cancelError; }
     void setCancelError(bool cancelError) { m_cancelError = cancelError; }
     int HelpCommand() const { return m_helpCommand; }
@@ -16,7 +19,8 @@ public:
     QString HelpFile() const { return m_helpFile; }
     void setHelpFile(const QString& file) { m_helpFile = file; }
 
-    /// Carries out the help command; false when it could not (no such file).
+    /// Carries out the help command through the toolkit's help viewer; false when it could
+    /// not (an unknown command, a missing or unreadable file). It never shows a message.
     bool ShowHelp();
 
 private:
