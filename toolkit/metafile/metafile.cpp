@@ -18,9 +18,11 @@ namespace {
 constexpr double maxNaturalPixels = 500000;
 /// LibreOffice widens WMF pictures narrower than an inch to one inch.
 constexpr double minWmfWidth = 96;
+/// and WMF pictures without a placeable header within 1024 pixels.
+constexpr double maxStandardWmfSide = 1024;
 constexpr int maxNestingDepth = 2;
 
-QSize capped(QSizeF size, bool wmf)
+QSize capped(QSizeF size, bool wmf, bool placeable = true)
 {
     double w = std::abs(size.width()), h = std::abs(size.height());
     if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h))
@@ -31,6 +33,11 @@ QSize capped(QSizeF size, bool wmf)
     }
     if (w * h > maxNaturalPixels) {
         const double f = std::sqrt(maxNaturalPixels / (w * h));
+        w *= f;
+        h *= f;
+    }
+    if (wmf && !placeable && std::max(w, h) > maxStandardWmfSide) {
+        const double f = maxStandardWmfSide / std::max(w, h);
         w *= f;
         h *= f;
     }
@@ -58,10 +65,17 @@ std::optional<std::pair<QRectF, double>> wmfFrame(const QByteArray& bytes, const
     }
     if (info.firstWindow && usable(*info.firstWindow))
         return std::pair { *info.firstWindow, 96.0 };
-    const QRectF drawn = measuredWmfBounds(bytes, info);
-    if (drawn.width() > 0 && drawn.height() > 0)
+    const QRectF drawn = measuredWmfBounds(bytes, info).adjusted(0, 0, 1, 1);
+    if (drawn.width() > 1 && drawn.height() > 1)
         return std::pair { drawn, 96.0 };
     return std::nullopt;
+}
+
+QSize wmfSize(const std::pair<QRectF, double>& frame, const WmfInfo& info)
+{
+    const double scale = 96 / frame.second;
+    return capped(
+        QSizeF(frame.first.width() * scale, frame.first.height() * scale), true, info.placeable);
 }
 
 std::optional<QSize> emfSize(const EmfInfo& info)
@@ -89,10 +103,7 @@ std::optional<QImage> renderWmf(const QByteArray& bytes, const WmfInfo& info, QS
     const auto frame = wmfFrame(bytes, info);
     if (!frame)
         return std::nullopt;
-    const QSize size = target.isEmpty() ? capped(QSizeF(frame->first.width() * 96 / frame->second,
-                                                     frame->first.height() * 96 / frame->second),
-                           true)
-                                        : target;
+    const QSize size = target.isEmpty() ? wmfSize(*frame, info) : target;
     auto image = canvas(size);
     if (!image)
         return std::nullopt;
@@ -129,8 +140,11 @@ std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth
         return std::nullopt;
     if (const auto emf = readEmfInfo(bytes))
         return renderEmf(bytes, *emf, target, depth);
-    if (const auto wmf = readWmfInfo(bytes))
+    if (const auto wmf = readWmfInfo(bytes)) {
+        if (const auto emf = readEmfInfo(wmf->embeddedEmf))
+            return renderEmf(wmf->embeddedEmf, *emf, target, depth);
         return renderWmf(bytes, *wmf, target);
+    }
     return std::nullopt;
 }
 
@@ -144,12 +158,12 @@ std::optional<QSize> naturalSize(const QByteArray& bytes)
         const auto wmf = readWmfInfo(bytes);
         if (!wmf)
             return std::nullopt;
+        if (const auto emf = readEmfInfo(wmf->embeddedEmf))
+            return emfSize(*emf);
         const auto frame = wmfFrame(bytes, *wmf);
         if (!frame)
             return std::nullopt;
-        const QSize s = capped(QSizeF(frame->first.width() * 96 / frame->second,
-                                   frame->first.height() * 96 / frame->second),
-            true);
+        const QSize s = wmfSize(*frame, *wmf);
         return s.isEmpty() ? std::nullopt : std::optional(s);
     } catch (const std::bad_alloc&) {
         return std::nullopt;

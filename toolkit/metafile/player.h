@@ -204,6 +204,7 @@ private:
     bool m_clipDirty = true;
     bool m_clipEmpty = false;
     QRectF m_drawnBounds;
+    bool m_noted = false;
     qint64 m_work = 0;
     bool m_exhausted = false;
     QElapsedTimer m_clock;

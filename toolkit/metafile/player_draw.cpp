@@ -78,7 +78,16 @@ double angleOf(const QRectF& box, QPointF p)
 
 void Player::note(const QRectF& logicalBounds)
 {
-    m_drawnBounds = m_drawnBounds.isNull() ? logicalBounds : m_drawnBounds.united(logicalBounds);
+    const QRectF r = logicalBounds.normalized();
+    if (!m_noted) {
+        m_drawnBounds = r;
+        m_noted = true;
+        return;
+    }
+    m_drawnBounds.setLeft(std::min(m_drawnBounds.left(), r.left()));
+    m_drawnBounds.setTop(std::min(m_drawnBounds.top(), r.top()));
+    m_drawnBounds.setRight(std::max(m_drawnBounds.right(), r.right()));
+    m_drawnBounds.setBottom(std::max(m_drawnBounds.bottom(), r.bottom()));
 }
 
 bool Player::beginRop()

@@ -90,9 +90,9 @@ void Player::text(const TextRun& run)
     for (qsizetype i = 0; i < text.size(); ++i) {
         offsets.append(x);
         if (useDx)
-            x += run.advances[i] * s;
+            x += run.advances[i] * s / stretch;
         else
-            x += metrics.horizontalAdvance(text[i]) * stretch + m_dc.charExtra * s;
+            x += metrics.horizontalAdvance(text[i]) + m_dc.charExtra * s / stretch;
     }
     offsets.append(x);
     QTransform m = textMatrix(t, s, run.advancedMode);
@@ -109,7 +109,7 @@ void Player::text(const TextRun& run)
         m_dc.current = t.inverted().map(advance);
     }
     if (!m_painter) {
-        note(QRectF(reference, QSizeF(x / s, std::abs(height))));
+        note(QRectF(reference, QSizeF()));
         return;
     }
     TextRun mapped = run;

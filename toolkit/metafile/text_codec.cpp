@@ -409,10 +409,7 @@ QString fontFamily(const QString& face, quint8 charset)
     const QString f = face.trimmed().toLower();
     if (isDoubleByte(charset))
         return QStringLiteral("Droid Sans Fallback");
-    if (f.isEmpty() || f == QLatin1String("arial") || f == QLatin1String("helvetica")
-        || f.startsWith(QLatin1String("ms sans")) || f == QLatin1String("system")
-        || f.startsWith(QLatin1String("microsoft sans")) || f == QLatin1String("tahoma")
-        || f == QLatin1String("verdana") || f == QLatin1String("segoe ui"))
+    if (f == QLatin1String("arial") || f == QLatin1String("helvetica"))
         return QStringLiteral("Liberation Sans");
     if (f == QLatin1String("arial narrow"))
         return QStringLiteral("Liberation Sans Narrow");
@@ -424,9 +421,9 @@ QString fontFamily(const QString& face, quint8 charset)
         return QStringLiteral("Liberation Mono");
     if (f == QLatin1String("symbol"))
         return QStringLiteral("DejaVu Sans");
-    if (f == QLatin1String("calibri") || f.startsWith(QLatin1String("segoe")))
+    if (f == QLatin1String("calibri"))
         return QStringLiteral("Carlito");
-    return face.trimmed();
+    return f.isEmpty() ? QStringLiteral("DejaVu Sans") : face.trimmed();
 }
 
 } // namespace tk::metafile

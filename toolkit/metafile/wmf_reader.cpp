@@ -8,6 +8,25 @@ namespace {
 
 constexpr quint32 placeableKey = 0x9AC6CDD7;
 constexpr qsizetype maxRecords = 4 * 1000 * 1000;
+constexpr quint32 embeddedEmfKey = 0x43464D57; // "WMFC"
+constexpr qsizetype maxEmbeddedBytes = qsizetype(256) << 20;
+
+/// Collects one chunk of an EMF carried in MFCOMMENT escapes; false drops what was collected.
+bool addEmfChunk(ByteReader r, QByteArray& emf)
+{
+    const quint16 escape = r.u16();
+    r.u16();
+    if (escape != 0x000F || r.u32() != embeddedEmfKey || r.u32() != 1)
+        return true;
+    r.skip(10);
+    r.u32();
+    const quint32 chunk = r.u32(), remaining = r.u32(), total = r.u32();
+    if (!r.ok() || total > maxEmbeddedBytes || !r.has(chunk)
+        || qsizetype(emf.size()) + chunk > total)
+        return false;
+    emf.append(r.data() + r.pos(), chunk);
+    return remaining != 0 || qsizetype(emf.size()) == qsizetype(total);
+}
 
 void scanWindow(const QByteArray& bytes, WmfInfo& info)
 {
@@ -15,6 +34,7 @@ void scanWindow(const QByteArray& bytes, WmfInfo& info)
     r.seek(info.recordsOffset);
     QPointF origin;
     bool haveOrigin = false;
+    bool embeddedBroken = false;
     for (qsizetype n = 0; n < maxRecords && r.has(6); ++n) {
         const qsizetype start = r.pos();
         const quint32 words = r.u32();
@@ -31,9 +51,14 @@ void scanWindow(const QByteArray& bytes, WmfInfo& info)
                 info.firstWindow = QRectF(haveOrigin ? origin : QPointF(), QSizeF(w, h));
         } else if (function == 0x0103 && !info.firstWindow) {
             info.mapModeBeforeWindow = true;
+        } else if (function == 0x0626 && !embeddedBroken) {
+            embeddedBroken
+                = !addEmfChunk(r.span(r.pos(), qsizetype(words) * 2 - 6), info.embeddedEmf);
         }
         r.seek(start + qsizetype(words) * 2);
     }
+    if (embeddedBroken)
+        info.embeddedEmf.clear();
 }
 
 } // namespace

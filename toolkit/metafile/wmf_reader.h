@@ -20,6 +20,8 @@ struct WmfInfo
     quint16 objectCount = 0;
     std::optional<QRectF> firstWindow; // the first window origin and extent the records set
     bool mapModeBeforeWindow = false;
+    /// An EMF carried in comment escapes, which stands for the whole picture when present.
+    QByteArray embeddedEmf;
 };
 
 std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes);
