@@ -1,0 +1,165 @@
+#include "support/scratch_settings.h"
+#include "toolkit/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::ScratchSettings;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class SettingsTool : public ::testing::Test
+{
+protected:
+    // Runs the built tool with the scratch folders; stdin is fed to it as it is.
+    ToolRun tool(const QStringList& arguments, const QByteArray& stdinText = {})
+    {
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-settings"), arguments);
+        EXPECT_TRUE(process.waitForStarted()) << "build the lumivue-settings target first";
+        process.write(stdinText);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return { process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError()) };
+    }
+    QString stored(const QString& key) const
+    {
+        return QSettings(scratch.userFile(), QSettings::IniFormat).value(key).toString();
+    }
+
+    ScratchSettings scratch;
+};
+
+TEST_F(SettingsTool, StoresTheAccessCodeOnlyAsAnArgon2idDigest)
+{
+    const ToolRun run = tool({ QStringLiteral("access-code") }, "0042\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString digest = stored(QStringLiteral("AccessCodeDigest"));
+    EXPECT_TRUE(digest.startsWith(QStringLiteral("$argon2id$"))) << digest.toStdString();
+    QFile file(scratch.userFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("0042"));
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    EXPECT_TRUE(tk::Settings::hasAccessCode());
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("0042")));
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral(" 42 ")));
+    EXPECT_FALSE(tk::Settings::accessCodeMatches(QStringLiteral("0043")));
+}
+
+TEST_F(SettingsTool, RefusesAnythingButFourDecimalDigitsAndStoresNothing)
+{
+    ASSERT_EQ(tool({ QStringLiteral("access-code") }, "1234\n").exitCode, 0);
+    const QString before = stored(QStringLiteral("AccessCodeDigest"));
+    for (const char* bad : { "123\n", "12345\n", "12a4\n", "\n", " 1234x\n", "1234 \n", "" }) {
+        SCOPED_TRACE(bad);
+        const ToolRun run = tool({ QStringLiteral("access-code") }, bad);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("four decimal digits")))
+            << run.err.toStdString();
+        EXPECT_EQ(stored(QStringLiteral("AccessCodeDigest")), before);
+    }
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("1234")));
+}
+
+TEST_F(SettingsTool, RefusedCodeOnAFreshFileLeavesNoCode)
+{
+    EXPECT_NE(tool({ QStringLiteral("access-code") }, "12a4\n").exitCode, 0);
+    EXPECT_FALSE(tk::Settings::hasAccessCode());
+    EXPECT_FALSE(tk::Settings::accessCodeMatches(QString()));
+    EXPECT_TRUE(
+        tool({ QStringLiteral("show") }).out.contains(QStringLiteral("Access code: not set")));
+}
+
+TEST_F(SettingsTool, ShowTellsTheFileAndTheValuesButNeverTheCode)
+{
+    ASSERT_EQ(tool({ QStringLiteral("access-code") }, "7391\n").exitCode, 0);
+    ASSERT_EQ(
+        tool({ QStringLiteral("support-email"), QStringLiteral("help@example.org") }).exitCode, 0);
+    ASSERT_EQ(tool({ QStringLiteral("protected-folder"), QStringLiteral("/srv/pictures/private") })
+                  .exitCode,
+        0);
+    const ToolRun run = tool({ QStringLiteral("show") });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+        QStringLiteral("Settings file: %1\nProtected folder: /srv/pictures/private\n"
+                       "Access code: set\nSupport e-mail: help@example.org\n")
+            .arg(scratch.userFile()));
+    const QString digest = stored(QStringLiteral("AccessCodeDigest"));
+    EXPECT_FALSE(run.out.contains(digest.section(QLatin1Char('$'), -1)));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("7391")));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("argon")));
+}
+
+TEST_F(SettingsTool, ReadsTheSettingsAsTheViewerDoes)
+{
+    ASSERT_EQ(
+        tool({ QStringLiteral("support-email"), QStringLiteral("help@example.org") }).exitCode, 0);
+    EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral("help@example.org"));
+    // The folder is stored absolute and clean, as the folder list writes paths.
+    QTemporaryDir work;
+    QProcess process;
+    process.setWorkingDirectory(work.path());
+    process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-settings"),
+        { QStringLiteral("protected-folder"), QStringLiteral("Private/./Album/") });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/Private/Album"));
+}
+
+TEST_F(SettingsTool, UserFileOverridesTheSystemDefaults)
+{
+    EXPECT_EQ(tk::Settings::protectedFolder(), QStringLiteral("d:\\Powerpnt\\View"));
+    EXPECT_EQ(tk::Settings::supportEmail(), QString());
+    {
+        QSettings system(scratch.systemFile(), QSettings::IniFormat);
+        system.setValue(QStringLiteral("ProtectedFolder"), QStringLiteral("/srv/locked"));
+        system.setValue(QStringLiteral("SupportEmail"), QStringLiteral("admin@example.org"));
+    }
+    EXPECT_EQ(tk::Settings::protectedFolder(), QStringLiteral("/srv/locked"));
+    ASSERT_EQ(
+        tool({ QStringLiteral("protected-folder"), QStringLiteral("/home/me/locked") }).exitCode,
+        0);
+    EXPECT_EQ(tk::Settings::protectedFolder(), QStringLiteral("/home/me/locked"));
+    EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral("admin@example.org"));
+    EXPECT_TRUE(tool({ QStringLiteral("show") })
+                    .out.contains(QStringLiteral("Support e-mail: admin@example.org\n")));
+}
+
+TEST_F(SettingsTool, BadArgumentsGiveTheUsageAndChangeNothing)
+{
+    const QStringList cases[] = { {}, { QStringLiteral("unknown") },
+        { QStringLiteral("protected-folder") }, { QStringLiteral("show"), QStringLiteral("x") },
+        { QStringLiteral("access-code"), QStringLiteral("1234") },
+        { QStringLiteral("support-email") },
+        { QStringLiteral("support-email"), QStringLiteral("a"), QStringLiteral("b") } };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = tool(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("usage: lumivue-settings")));
+    }
+    for (const char* address : { "", "no-at-sign", "two words@example.org", "@example.org" }) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(tool({ QStringLiteral("support-email"), QLatin1String(address) }).exitCode, 1);
+    }
+    EXPECT_EQ(tool({ QStringLiteral("protected-folder"), QString() }).exitCode, 1);
+    EXPECT_FALSE(QFile::exists(scratch.userFile()));
+}
+
+} // namespace
