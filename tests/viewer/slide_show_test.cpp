@@ -282,10 +282,13 @@ TEST_F(SlideShow, LoopsAfterTheLastEntry)
 {
     auto& v = makeShowView(3);
     show(QStringLiteral("1"));
-    for (const char* name : { "p1.bmp", "p2.bmp", "p3.bmp", "p1.bmp", "p2.bmp" })
+    const std::pair<const char*, int> shownThenDue[]
+        = { { "p1.bmp", 1 }, { "p2.bmp", 2 }, { "p3.bmp", 0 }, { "p1.bmp", 1 }, { "p2.bmp", 2 } };
+    for (const auto& [name, due] : shownThenDue) {
         EXPECT_EQ(tickShows(), QLatin1String(name));
+        EXPECT_EQ(v.Num, due);
+    }
     EXPECT_EQ(v.Picture2.picture().image().pixelColor(0, 0), slideColours[1]);
-    EXPECT_EQ(v.Num, 2);
 }
 
 TEST_F(SlideShow, StartsAfterTheClickedEntryAndKeepsItsOwnOrderWhileTicking)
@@ -466,6 +469,16 @@ TEST_F(SlideShow, TheTypePanelGatesShowPauseAndStop)
         expectState(ShowState::Stopped);
     }
     EXPECT_TRUE(boxes().shown().empty());
+
+    // A file click closes the type panel and leaves ChangeType set: the controls can then be
+    // hidden, and Pause and Stop return before they would bring them back.
+    clickEntry(1);
+    v.ViewControls.trigger();
+    ASSERT_TRUE(v.HidControls);
+    v.PauseShow.trigger();
+    v.StopShow.trigger();
+    EXPECT_TRUE(v.HidControls);
+    EXPECT_FALSE(v.cmdStop.Visible());
 }
 
 TEST_F(SlideShow, MenuEntriesWorkWhileTheViewControlsAreHidden)
