@@ -14,7 +14,24 @@ constexpr qsizetype maxRecords = 4 * 1000 * 1000;
 constexpr quint32 emfSignature = 0x464D4520;
 constexpr quint32 emfPlusSignature = 0x2B464D45;
 
-/// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear.
+bool hasEmfDrawing(const QByteArray& bytes, qsizetype from)
+{
+    ByteReader r(bytes);
+    r.seek(from);
+    for (qsizetype n = 0; n < maxRecords && r.has(8); ++n) {
+        const qsizetype start = r.pos();
+        const quint32 type = r.u32(), size = r.u32();
+        if (size < 8 || !r.has(qsizetype(size) - 8))
+            break;
+        if (EmfRecords::isOutput(type))
+            return true;
+        r.seek(start + size);
+    }
+    return false;
+}
+
+/// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear; a dual
+/// picture without any EMF drawing is drawn from its EMF+ records as well.
 bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
 {
     ByteReader r(bytes);
@@ -24,8 +41,9 @@ bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
     r.u32();
     const quint32 signature = r.u32();
     const quint16 plusType = r.u16(), plusFlags = r.u16();
-    return r.ok() && type == 70 && signature == emfPlusSignature && plusType == 0x4001
-        && !(plusFlags & 1);
+    if (!r.ok() || type != 70 || signature != emfPlusSignature || plusType != 0x4001)
+        return false;
+    return !(plusFlags & 1) || !hasEmfDrawing(bytes, headerSize);
 }
 
 } // namespace

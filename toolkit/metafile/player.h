@@ -183,6 +183,7 @@ private:
     void updateTransform();
     double axisLength() const;
     void note(const QRectF& logicalBounds);
+    void continueFigure(const QPainterPath& output);
     void combineClip(const QPainterPath& region, int mode);
     QPainterPath arcPath(
         ArcKind kind, const QRectF& box, QPointF start, QPointF end, bool* ok) const;

@@ -119,6 +119,10 @@ QPen Player::outputPen(const QTransform& t) const
     QPen pen(color);
     const double outWidth = p.width * axisScale(t);
     if (outWidth < 1.0) {
+        // A geometric line thinner than a pixel covers only part of it.
+        if (m_dialect == Dialect::Emf && p.width > 0)
+            color.setAlphaF(float(color.alphaF() * std::clamp(outWidth, 0.3, 1.0)));
+        pen.setColor(color);
         pen.setWidthF(1.0);
         pen.setCosmetic(true);
     } else {
@@ -231,6 +235,25 @@ void Player::draw(const QPainterPath& logical, Paint what)
     endRop();
 }
 
+void Player::continueFigure(const QPainterPath& output)
+{
+    if (output.elementCount() == 0)
+        return;
+    if (m_path.elementCount() == 0)
+        m_path.moveTo(output.elementAt(0));
+    else
+        m_path.lineTo(output.elementAt(0));
+    for (int i = 1; i < output.elementCount(); ++i) {
+        const QPainterPath::Element e = output.elementAt(i);
+        if (e.isCurveTo() && i + 2 < output.elementCount()) {
+            m_path.cubicTo(e, output.elementAt(i + 1), output.elementAt(i + 2));
+            i += 2;
+        } else {
+            m_path.lineTo(e);
+        }
+    }
+}
+
 void Player::moveTo(QPointF p)
 {
     m_dc.current = p;
@@ -316,10 +339,7 @@ void Player::polyBezier(const QPolygonF& points, bool fromCurrent)
     if (fromCurrent && points.size() >= 3)
         m_dc.current = points[i - 1];
     if (m_inPath && fromCurrent) {
-        QPainterPath mapped = m_transform.map(path);
-        if (m_path.elementCount() == 0)
-            m_path.moveTo(mapped.elementAt(0));
-        m_path.connectPath(mapped);
+        continueFigure(m_transform.map(path));
         return;
     }
     draw(path, Paint::Stroke);
@@ -408,7 +428,7 @@ void Player::arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end)
     if (kind == ArcKind::ArcTo)
         m_dc.current = path.currentPosition();
     if (m_inPath && kind == ArcKind::ArcTo) {
-        m_path.connectPath(m_transform.map(path));
+        continueFigure(m_transform.map(path));
         return;
     }
     draw(path, kind == ArcKind::Arc || kind == ArcKind::ArcTo ? Paint::Stroke : Paint::Both);
