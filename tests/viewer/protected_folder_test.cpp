@@ -1,0 +1,184 @@
+#include "support/scratch_settings.h"
+#include "support/viewer_fixture.h"
+#include "toolkit/app.h"
+#include "toolkit/drives.h"
+#include "toolkit/settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <functional>
+
+using testing_support::ScratchSettings;
+using testing_support::ViewerTest;
+using testing_support::writePicture;
+
+namespace {
+
+// A start folder with a protected subfolder "Vault", whose access code is 0042.
+class ProtectedFolder : public ViewerTest
+{
+protected:
+    ProtectedFolder()
+        : vault(QDir(folder()).filePath(QStringLiteral("Vault")))
+    {
+        QDir().mkpath(vault);
+        writePicture(folder(), QStringLiteral("open.bmp"), 6, 6);
+        writePicture(vault, QStringLiteral("secret.bmp"), 6, 6);
+        EXPECT_TRUE(tk::Settings::setProtectedFolder(vault));
+        EXPECT_TRUE(tk::Settings::setAccessCode(QStringLiteral("0042")));
+    }
+
+    // Closes both panels and hides the three buttons that a right code shows again.
+    viewer::SlideView& viewing()
+    {
+        auto& v = makeView();
+        EXPECT_TRUE(v.File1.setSelected(0));
+        v.cmdChDir.press();
+        for (tk::Button* b : { &v.cmdPrevious, &v.cmdNext, &v.cmdHide })
+            b->setVisible(false);
+        return v;
+    }
+    void expectAsked()
+    {
+        ASSERT_EQ(boxes().shown().size(), 1u);
+        const auto& box = boxes().shown()[0];
+        EXPECT_EQ(box.kind, testing_support::ShownBox::MaskedInput);
+        EXPECT_EQ(box.title, QStringLiteral("Access Password"));
+        EXPECT_EQ(box.prompt, QStringLiteral("Enter Password"));
+        EXPECT_EQ(box.defaultText, QString());
+        boxes().clearShown();
+    }
+    // A right code: the lists go, their frame stays, Prev, Next and Blank show.
+    void expectLetIn()
+    {
+        auto& v = view();
+        EXPECT_FALSE(tk::programEnded());
+        EXPECT_EQ(v.File1.Path(), vault);
+        EXPECT_TRUE(v.Frame2.Visible());
+        EXPECT_FALSE(v.Drive1.Visible());
+        EXPECT_FALSE(v.Dir1.Visible());
+        EXPECT_FALSE(v.Frame1.Visible());
+        for (tk::Button* b : { &v.cmdPrevious, &v.cmdNext, &v.cmdHide })
+            EXPECT_TRUE(b->Visible());
+    }
+
+    ScratchSettings settings;
+    const QString vault;
+};
+
+struct Entry
+{
+    const char* name;
+    std::function<void(viewer::SlideView&, const QString&)> enter;
+};
+
+TEST_F(ProtectedFolder, EveryWayIntoTheFolderAsksForTheCode)
+{
+    tk::setDriveTable({ { QStringLiteral("Here"), folder() }, { QStringLiteral("Safe"), vault } });
+    const Entry ways[] = {
+        { "folder list path", [](viewer::SlideView& v, const QString& to) { v.Dir1.setPath(to); } },
+        { "folder list activation",
+            [](viewer::SlideView& v, const QString& to) {
+                v.Dir1.activate(static_cast<int>(v.Dir1.entries().indexOf(to)));
+            } },
+        { "drive pick", [](viewer::SlideView& v, const QString&) { v.Drive1.pick(1); } },
+    };
+    auto& v = viewing();
+    for (const Entry& way : ways) {
+        SCOPED_TRACE(way.name);
+        boxes().answerInput(QStringLiteral("0042"));
+        way.enter(v, vault);
+        expectAsked();
+        expectLetIn();
+        EXPECT_EQ(v.cmdType.Caption(), QStringLiteral("FileType"));
+        EXPECT_FALSE(v.ChangeType);
+        v.cmdChDir.press(); // Dir shows the lists again
+        EXPECT_TRUE(v.Dir1.Visible());
+        v.Drive1.pick(0);
+        ASSERT_TRUE(v.Dir1.setPath(folder())); // leaving asks nothing
+        EXPECT_TRUE(boxes().shown().empty());
+    }
+}
+
+TEST_F(ProtectedFolder, ClosingTheTypePanelInsideAsksAgain)
+{
+    auto& v = viewing();
+    boxes().answerInput(QStringLiteral("0042"));
+    ASSERT_TRUE(v.Dir1.setPath(vault));
+    expectAsked();
+    v.cmdType.press(); // opening asks nothing: the lists are hidden, so FileType works
+    EXPECT_TRUE(v.ChangeType);
+    EXPECT_TRUE(boxes().shown().empty());
+    boxes().answerInput(QStringLiteral("42"));
+    v.cmdType.press();
+    expectAsked();
+    expectLetIn();
+    EXPECT_FALSE(v.ChangeType);
+
+    v.cmdType.press();
+    boxes().answerInput(QStringLiteral("0041"));
+    v.cmdType.press();
+    expectAsked();
+    EXPECT_TRUE(tk::programEnded());
+}
+
+TEST_F(ProtectedFolder, AnEntryCountsByItsValue)
+{
+    auto& v = viewing();
+    for (const char* right : { "0042", " 42 ", "042", "00000042" }) {
+        SCOPED_TRACE(right);
+        boxes().answerInput(QLatin1String(right));
+        ASSERT_TRUE(v.Dir1.setPath(vault));
+        expectAsked();
+        expectLetIn();
+        ASSERT_TRUE(v.Dir1.setPath(folder()));
+    }
+}
+
+TEST_F(ProtectedFolder, AWrongEmptyOrNonNumericEntryEndsTheProgramAtOnce)
+{
+    for (const char* wrong : { "", "0043", "4200", "10042", "42a", "4 2", "+42", "-42", "4.2e1",
+             "abcd", "\xd9\xa4\xd9\xa2" /* Arabic-Indic digits */ }) {
+        SCOPED_TRACE(wrong);
+        tk::resetProgramEnded();
+        auto& v = viewing();
+        boxes().answerInput(QString::fromUtf8(wrong));
+        v.Dir1.setPath(vault);
+        expectAsked();
+        EXPECT_TRUE(tk::programEnded());
+        EXPECT_TRUE(v.Drive1.Visible()); // nothing after the check ran
+        EXPECT_FALSE(v.cmdNext.Visible());
+    }
+}
+
+TEST_F(ProtectedFolder, WithNoCodeSetEveryEntryIsWrong)
+{
+    QSettings(settings.userFile(), QSettings::IniFormat).remove(QStringLiteral("AccessCodeDigest"));
+    ASSERT_FALSE(tk::Settings::hasAccessCode());
+    auto& v = viewing();
+    boxes().answerInput(QStringLiteral("0042"));
+    v.Dir1.setPath(vault);
+    expectAsked();
+    EXPECT_TRUE(tk::programEnded());
+}
+
+TEST_F(ProtectedFolder, TheComparisonIsExactAndTheStartFolderIsNotChecked)
+{
+    const QString lower = QDir(folder()).filePath(QStringLiteral("vault"));
+    QDir().mkpath(lower);
+    auto& v = viewing();
+    for (const QString& other : { lower, vault + QStringLiteral("/inner") }) {
+        QDir().mkpath(other);
+        ASSERT_TRUE(v.Dir1.setPath(other));
+        EXPECT_EQ(v.File1.Path(), other);
+        EXPECT_TRUE(v.Dir1.Visible());
+    }
+    QDir::setCurrent(vault);
+    auto& started = makeView();
+    EXPECT_EQ(started.File1.Path(), vault);
+    EXPECT_TRUE(started.Dir1.Visible());
+    EXPECT_TRUE(boxes().shown().empty());
+}
+
+} // namespace
