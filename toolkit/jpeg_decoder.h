@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace tk::jpeg {
+
+enum class Outcome {
+    Decoded,
+    Unreadable,
+    // A colour space this decoder leaves to Qt's reader (CMYK, YCCK).
+    Unsupported,
+};
+
+/// Decodes a JPEG held in memory into `image`, in its EXIF orientation. With a valid `target`
+/// the picture is decoded at the smallest DCT scale that covers it and smoothed down to it
+/// (stretched). A file cut short, with corrupt entropy data or larger than the program accepts
+/// is unreadable. Thread-safe; large pictures are decoded in bands on several threads.
+Outcome decode(const QByteArray& bytes, QSize target, QImage& image);
+
+} // namespace tk::jpeg
