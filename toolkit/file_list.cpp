@@ -11,8 +11,15 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tk {
 
@@ -79,9 +86,25 @@ private:
     }
 };
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 struct Wildcard
 {
-    QString text;
+    QString text; // case-folded
+    std::string ascii; // the same, when it is plain ASCII
     bool jpeg; // "*.jpg" also lists "*.jpeg"
 };
 
@@ -91,20 +114,33 @@ std::vector<Wildcard> parsePattern(const QString& pattern)
     for (const QString& item : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString folded = item.trimmed().toCaseFolded();
         if (!folded.isEmpty())
-            items.push_back({ folded, folded == QLatin1String("*.jpg") });
+            items.push_back({ folded, isAscii(folded) ? folded.toStdString() : std::string(),
+                folded == QLatin1String("*.jpg") });
     }
     return items;
 }
 
-// Matches '*' and '?' wildcards against a case-folded name.
-bool wildcardMatch(QStringView pattern, QStringView name)
+bool is(QChar c, char wildcard)
+{
+    return c == QLatin1Char(wildcard);
+}
+
+bool is(char c, char wildcard)
+{
+    return c == wildcard;
+}
+
+// Matches '*' and '?' wildcards against a name, each name character folded by `fold`.
+template <typename Text, typename Fold>
+bool wildcardMatch(const Text& pattern, const Text& name, Fold fold)
 {
     qsizetype p = 0, n = 0, star = -1, mark = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || pattern[p] == name[n])) {
+    const auto size = [](const Text& t) { return qsizetype(t.size()); };
+    while (n < size(name)) {
+        if (p < size(pattern) && (is(pattern[p], '?') || pattern[p] == fold(name[n]))) {
             ++p;
             ++n;
-        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+        } else if (p < size(pattern) && is(pattern[p], '*')) {
             star = p++;
             mark = n;
         } else if (star >= 0) {
@@ -114,51 +150,117 @@ bool wildcardMatch(QStringView pattern, QStringView name)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+    while (p < size(pattern) && is(pattern[p], '*'))
         ++p;
-    return p == pattern.size();
+    return p == size(pattern);
 }
 
-bool matches(const std::vector<Wildcard>& items, const QString& name)
+// Most names and patterns are plain ASCII: they are matched on their bytes, without making a
+// folded copy of every name. Other names are decoded and case-folded first.
+class NameMatcher
 {
-    const QString folded = name.toCaseFolded();
-    for (const Wildcard& item : items) {
-        if (wildcardMatch(item.text, folded))
-            return true;
-        if (item.jpeg && folded.endsWith(QLatin1String(".jpeg")))
-            return true;
+public:
+    explicit NameMatcher(const QString& pattern)
+        : m_items(parsePattern(pattern))
+        , m_ascii(std::all_of(m_items.begin(), m_items.end(),
+              [](const Wildcard& item) { return !item.ascii.empty(); }))
+    {
     }
-    return false;
-}
 
-bool isFile(int dirFd, const dirent* entry)
+    bool matches(std::string_view name) const
+    {
+        if (m_ascii && isAscii(name))
+            return matchesAscii(name);
+        return matchesFolded(
+            QFile::decodeName(QByteArray(name.data(), qsizetype(name.size()))).toCaseFolded());
+    }
+
+private:
+    bool matchesAscii(std::string_view name) const
+    {
+        for (const Wildcard& item : m_items) {
+            if (wildcardMatch(std::string_view(item.ascii), name, lowerAscii))
+                return true;
+            if (item.jpeg && name.size() >= 5
+                && wildcardMatch(
+                    std::string_view("*.jpeg"), name.substr(name.size() - 5), lowerAscii))
+                return true;
+        }
+        return false;
+    }
+
+    bool matchesFolded(const QString& folded) const
+    {
+        const auto same = [](QChar c) { return c; };
+        for (const Wildcard& item : m_items) {
+            if (wildcardMatch(QStringView(item.text), QStringView(folded), same))
+                return true;
+            if (item.jpeg && folded.endsWith(QLatin1String(".jpeg")))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<Wildcard> m_items;
+    bool m_ascii;
+};
+
+bool isFile(int dirFd, const char* name, unsigned char type)
 {
-    if (entry->d_type == DT_REG)
+    if (type == DT_REG)
         return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+    if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
     struct stat info
     {
     };
-    return fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    return fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+// The kernel's directory record, as getdents64 fills the buffer with them.
+struct DirectoryRecord
+{
+    quint64 inode;
+    qint64 offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+// Calls `visit(name, type)` for every entry of an open folder, reading many at a time.
+template <typename Visit> void forEachEntry(int dirFd, Visit visit)
+{
+    constexpr size_t bufferBytes = size_t(256) << 10;
+    std::unique_ptr<char[]> buffer(new char[bufferBytes]);
+    for (;;) {
+        const ssize_t got = getdents64(dirFd, buffer.get(), bufferBytes);
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* record = reinterpret_cast<const DirectoryRecord*>(buffer.get() + at);
+            visit(record->name, record->type);
+            at += record->length;
+        }
+    }
 }
 } // namespace
 
 QStringList matchingFiles(const QString& folder, const QString& pattern)
 {
     QStringList names;
-    const std::vector<Wildcard> items = parsePattern(pattern);
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
+    const NameMatcher matcher(pattern);
+    const int dirFd
+        = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
         return names;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (matches(items, name) && isFile(dirfd(dir), entry))
-            names.append(name);
-    }
-    closedir(dir);
+    forEachEntry(dirFd, [&](const char* name, unsigned char type) {
+        const std::string_view bytes(name);
+        if (bytes.front() == '.' || !matcher.matches(bytes) || !isFile(dirFd, name, type))
+            return;
+        names.append(isAscii(bytes) ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
+                                    : QFile::decodeName(name));
+    });
+    close(dirFd);
     naturalSort(names);
     return names;
 }

@@ -1,0 +1,143 @@
+#include "toolkit/file_list.h"
+#include "toolkit/natural_sort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileListFolder : public ::testing::Test
+{
+protected:
+    FileListFolder()
+    {
+        const QStringList files { QStringLiteral("a.jpg"), QStringLiteral("B.JPG"),
+            QStringLiteral("c.jpeg"), QStringLiteral("d.JPEG"), QStringLiteral("e.jpg.txt"),
+            QStringLiteral("f.gif"), QStringLiteral("G.Bmp"), QStringLiteral("h.ico"),
+            QStringLiteral(".hidden.jpg"), QStringLiteral("photo1.jpg"),
+            QStringLiteral("photo12.jpg"), QStringLiteral("Été.JPG"), QStringLiteral("ÉTÉ2.gif"),
+            QStringLiteral("x.jpgg") };
+        for (const QString& name : files) {
+            QFile file(path(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder.jpg"));
+        link(QStringLiteral("a.jpg"), QStringLiteral("link.jpg"));
+        link(QStringLiteral("nothing"), QStringLiteral("broken.jpg"));
+        link(QStringLiteral("folder.jpg"), QStringLiteral("folderlink.jpg"));
+        EXPECT_EQ(mkfifo(QFile::encodeName(path(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    }
+
+    QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    void link(const QString& target, const QString& name)
+    {
+        EXPECT_EQ(symlink(QFile::encodeName(target).constData(),
+                      QFile::encodeName(path(name)).constData()),
+            0);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FileListFolder, ListsTheRegularFilesThatMatchThePattern)
+{
+    struct Case
+    {
+        QString pattern;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // "*.jpg" also lists ".jpeg"; case does not count; symlinks to files count; dot-files,
+        // folders, pipes and broken links do not.
+        { QStringLiteral("*.jpg"),
+            { QStringLiteral("a.jpg"), QStringLiteral("B.JPG"), QStringLiteral("c.jpeg"),
+                QStringLiteral("d.JPEG"), QStringLiteral("link.jpg"), QStringLiteral("photo1.jpg"),
+                QStringLiteral("photo12.jpg"), QStringLiteral("Été.JPG") } },
+        { QStringLiteral("*.JPEG"), { QStringLiteral("c.jpeg"), QStringLiteral("d.JPEG") } },
+        // Empty items are ignored, each item may match.
+        { QStringLiteral(";*.gif;;*.BMP;"),
+            { QStringLiteral("f.gif"), QStringLiteral("G.Bmp"), QStringLiteral("ÉTÉ2.gif") } },
+        { QStringLiteral("photo?.jpg"), { QStringLiteral("photo1.jpg") } },
+        { QStringLiteral("photo*"),
+            { QStringLiteral("photo1.jpg"), QStringLiteral("photo12.jpg") } },
+        { QStringLiteral("été*"), { QStringLiteral("Été.JPG"), QStringLiteral("ÉTÉ2.gif") } },
+        { QStringLiteral("*.ico;*.jpg.txt"),
+            { QStringLiteral("e.jpg.txt"), QStringLiteral("h.ico") } },
+        { QStringLiteral("*.jpgg"), { QStringLiteral("x.jpgg") } },
+        { QStringLiteral("*.png"), {} },
+        { QString(), {} },
+        { QStringLiteral(";;"), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        EXPECT_EQ(tk::matchingFiles(folder(), c.pattern), c.expected);
+    }
+}
+
+TEST_F(FileListFolder, MissingFolderListsNothing)
+{
+    EXPECT_TRUE(tk::matchingFiles(path(QStringLiteral("gone")), QStringLiteral("*.jpg")).isEmpty());
+    EXPECT_TRUE(
+        tk::matchingFiles(path(QStringLiteral("a.jpg")), QStringLiteral("*.jpg")).isEmpty());
+}
+
+TEST(NaturalSort, OrdersNamesAsPeopleReadThem)
+{
+    struct Case
+    {
+        QStringList input, expected;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("img10"), QStringLiteral("img2"), QStringLiteral("IMG1") },
+            { QStringLiteral("IMG1"), QStringLiteral("img2"), QStringLiteral("img10") } },
+        { { QStringLiteral("x100"), QStringLiteral("x10"), QStringLiteral("x9"),
+              QStringLiteral("x") },
+            { QStringLiteral("x"), QStringLiteral("x9"), QStringLiteral("x10"),
+                QStringLiteral("x100") } },
+        // Runs longer than any integer still compare by value.
+        { { QStringLiteral("n123456789012345678901"), QStringLiteral("n99999999999"),
+              QStringLiteral("n999") },
+            { QStringLiteral("n999"), QStringLiteral("n99999999999"),
+                QStringLiteral("n123456789012345678901") } },
+        // Leading zeros do not count; names equal but for case or zeros keep a fixed order.
+        { { QStringLiteral("a1b"), QStringLiteral("a01c"), QStringLiteral("a001a") },
+            { QStringLiteral("a001a"), QStringLiteral("a1b"), QStringLiteral("a01c") } },
+        { { QStringLiteral("a.jpg"), QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
+              QStringLiteral("B.jpg") },
+            { QStringLiteral("A.jpg"), QStringLiteral("a.jpg"), QStringLiteral("B.jpg"),
+                QStringLiteral("b.jpg") } },
+        { { QStringLiteral("ab"), QStringLiteral("a1"), QStringLiteral("a_"),
+              QStringLiteral("a.") },
+            { QStringLiteral("a."), QStringLiteral("a1"), QStringLiteral("a_"),
+                QStringLiteral("ab") } },
+        { { QStringLiteral("Zebra"), QStringLiteral("été"), QStringLiteral("Ézard"),
+              QStringLiteral("apple") },
+            { QStringLiteral("apple"), QStringLiteral("Zebra"), QStringLiteral("été"),
+                QStringLiteral("Ézard") } },
+        { { QStringLiteral("photo 10.jpg"), QStringLiteral("photo 9.jpg"),
+              QStringLiteral("photo.jpg") },
+            { QStringLiteral("photo 9.jpg"), QStringLiteral("photo 10.jpg"),
+                QStringLiteral("photo.jpg") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.join(QLatin1Char(' ')).toStdString());
+        QStringList names = c.input;
+        tk::naturalSort(names);
+        EXPECT_EQ(names, c.expected);
+        for (qsizetype i = 0; i + 1 < c.expected.size(); ++i) {
+            EXPECT_TRUE(tk::naturalLess(c.expected[i], c.expected[i + 1]));
+            EXPECT_FALSE(tk::naturalLess(c.expected[i + 1], c.expected[i]));
+        }
+    }
+}
+
+} // namespace
