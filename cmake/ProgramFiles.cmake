@@ -1,0 +1,33 @@
+# The files that go with the program, and installing them.
+#
+# The program's folder holds the viewer and its help file Lantra.hlp, which the viewer opens
+# from the folder of its real executable: the build puts the help file beside build/lumivue,
+# and `cmake --install` puts both into PREFIX/lib/lumivue, with a link PREFIX/bin/lumivue.
+include(GNUInstallDirs)
+
+configure_file(${PROJECT_SOURCE_DIR}/help/Lantra.hlp ${PROJECT_BINARY_DIR}/Lantra.hlp COPYONLY)
+
+set(LUMIVUE_PROGRAM_DIR lib/lumivue)
+install(TARGETS lumivue RUNTIME DESTINATION ${LUMIVUE_PROGRAM_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/help/Lantra.hlp DESTINATION ${LUMIVUE_PROGRAM_DIR})
+install(CODE "
+    set(link_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(RELATIVE_PATH target \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+        \"\${CMAKE_INSTALL_PREFIX}/${LUMIVUE_PROGRAM_DIR}/lumivue\")
+    message(STATUS \"Installing: \${link_dir}/lumivue -> \${target}\")
+    file(MAKE_DIRECTORY \"\${link_dir}\")
+    file(CREATE_LINK \"\${target}\" \"\${link_dir}/lumivue\" SYMBOLIC)
+")
+if(TARGET lumivue-settings)
+    install(TARGETS lumivue-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 48 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME lumivue.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
