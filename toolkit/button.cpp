@@ -54,20 +54,21 @@ void Button::applyColors()
 {
     const Color b = BackColor();
     const Color f = ForeColor();
-    const QString sheet
-        = QStringLiteral("QToolButton { background-color: rgb(%1,%2,%3); color: rgb(%4,%5,%6);"
-                         " border: 2px outset rgb(%7,%8,%9); padding: 1px; }"
-                         " QToolButton:pressed { border-style: inset; }"
-                         " QToolButton:focus { border-color: rgb(255,255,255); }")
-              .arg(b.r)
-              .arg(b.g)
-              .arg(b.b)
-              .arg(f.r)
-              .arg(f.g)
-              .arg(f.b)
-              .arg(std::min(255, b.r + 60))
-              .arg(std::min(255, b.g + 60))
-              .arg(std::min(255, b.b + 60));
+    const QString sheet = QStringLiteral(
+        "QToolButton { background-color: rgb(%1,%2,%3); color: rgb(%4,%5,%6);"
+        " border: 1px outset rgb(%7,%8,%9); padding: 0px; font-family: 'Liberation Sans';"
+        " font-size: 8pt; }"
+        " QToolButton:pressed { border-style: inset; }"
+        " QToolButton:focus { border-color: rgb(255,255,255); }")
+                              .arg(b.r)
+                              .arg(b.g)
+                              .arg(b.b)
+                              .arg(f.r)
+                              .arg(f.g)
+                              .arg(f.b)
+                              .arg(std::min(255, b.r + 60))
+                              .arg(std::min(255, b.g + 60))
+                              .arg(std::min(255, b.b + 60));
     m_button->setStyleSheet(sheet);
 }
 

@@ -64,6 +64,12 @@ public:
     bool userActing = false;
 
 protected:
+    // The list gets the focus without choosing an entry for the user.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        viewport()->update();
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         acting([&] { QListView::mousePressEvent(event); });

@@ -28,12 +28,27 @@ protected:
 Frame::Frame(Container& parent, Rect place, const QString& caption, bool border)
     : Control(new FrameWidget(caption, parent.containerWidget()), place)
     , m_caption(caption)
+    , m_border(border)
 {
     auto* frame = static_cast<FrameWidget*>(widget());
     frame->setFlat(!border);
-    if (!border)
-        frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    applyColors();
     frame->clicked = [this] { dispatch(Click); };
+}
+
+// A frame without a border is a plain coloured panel.
+void Frame::applyColors()
+{
+    Control::applyColors();
+    if (m_border)
+        return;
+    const Color b = BackColor();
+    widget()->setStyleSheet(
+        QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; background-color: "
+                       "rgb(%1,%2,%3); }")
+            .arg(b.r)
+            .arg(b.g)
+            .arg(b.b));
 }
 
 } // namespace tk

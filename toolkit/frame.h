@@ -18,8 +18,12 @@ public:
     /// Runs on a click on the frame itself, not on a control inside it.
     std::function<void()> Click;
 
+protected:
+    void applyColors() override;
+
 private:
     QString m_caption;
+    bool m_border;
 };
 
 } // namespace tk

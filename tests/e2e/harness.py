@@ -180,9 +180,24 @@ class EndToEndTest(unittest.TestCase):
         return wait_for(found, "the viewer window")[0]
 
     def client_origin(self, window):
-        """Where the viewer's client area begins: below the menu bar, found on the screen."""
-        x, y, w, h = self.display.geometry(window)
-        return x, y
+        """Where the viewer's client area begins on the screen: below its menu bar.
+
+        Window managers report a reparented window's place in different ways, so the menu
+        bar is found on the screen: the first row of the viewer's black background below a
+        run of the light menu bar."""
+        x = max(self.display.geometry(window)[0], 0) + 3
+
+        def find():
+            shot = self.display.screenshot()
+            seen_menu_bar = False
+            for y in range(shot.height):
+                r, g, b = shot.getpixel((x, y))
+                if min(r, g, b) > 200:
+                    seen_menu_bar = True
+                elif seen_menu_bar and (r, g, b) == (0, 0, 0):
+                    return x - 3, y
+            return None
+        return wait_for(find, "the viewer's client area")
 
     def make_folder(self, name="pictures"):
         path = os.path.join(self.scratch.name, name)

@@ -6,8 +6,10 @@ from harness import EndToEndTest, VIEWER_TITLE, close_to, wait_for, write_pictur
 
 GREEN = (0, 192, 0)
 RED = (255, 0, 0)
-# A spot of the splash's green panel that no label or logo covers.
-SPLASH_PANEL_SPOT = (21 + 8 + 490, 60 + 8 + 140)
+# The splash's client area opens at 21, 60 on the screen; its green panel 8 pixels further in.
+SPLASH_PANEL = (21 + 8, 60 + 8)
+# A spot of the green panel that no label or logo covers.
+SPLASH_PANEL_SPOT = (SPLASH_PANEL[0] + 490, SPLASH_PANEL[1] + 140)
 
 
 class StartAndDisplay(EndToEndTest):
@@ -17,8 +19,15 @@ class StartAndDisplay(EndToEndTest):
         write_picture(self.folder, "red.bmp", (300, 200), RED)
 
     def wait_for_splash(self):
-        wait_for(lambda: close_to(self.display.pixel(*SPLASH_PANEL_SPOT), GREEN),
-                 "the splash's green panel")
+        shot = wait_for(self.splash_on_screen, "the splash's green panel")
+        # The panel's top-left corner: green there, black just outside it.
+        self.assertTrue(close_to(shot.getpixel((SPLASH_PANEL[0] + 260, SPLASH_PANEL[1])), GREEN))
+        self.assertEqual(shot.getpixel((SPLASH_PANEL[0] + 260, SPLASH_PANEL[1] - 1)), (0, 0, 0))
+        self.assertEqual(shot.getpixel((SPLASH_PANEL[0] - 1, SPLASH_PANEL[1] + 200)), (0, 0, 0))
+
+    def splash_on_screen(self):
+        shot = self.display.screenshot()
+        return shot if close_to(shot.getpixel(SPLASH_PANEL_SPOT), GREEN) else None
 
     def test_viewer_follows_the_splash_after_three_seconds(self):
         program = self.start(self.folder)
@@ -43,9 +52,7 @@ class StartAndDisplay(EndToEndTest):
         self.display.key("a")
         window = self.viewer_window(program)
         self.assertLess(time.monotonic() - started, 2.5)
-        x, y, _, _ = self.display.geometry(window)
-        menu_bar = self.menu_bar_height(x, y)
-        client_x, client_y = x, y + menu_bar
+        client_x, client_y = self.client_origin(window)
         # The file list lies at 680, 424 in the client area; its first entry is at its top.
         self.display.click(client_x + 680 + 20, client_y + 424 + 8)
         wait_for(lambda: close_to(self.display.pixel(client_x + 25, client_y + 25), RED),
@@ -57,14 +64,6 @@ class StartAndDisplay(EndToEndTest):
         self.assertFalse(close_to(shot.getpixel((client_x + 20 + 301, client_y + 20 + 100)), RED))
         self.display.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
-
-    def menu_bar_height(self, x, y):
-        """The menu bar is light; the client area below it is black."""
-        shot = self.display.screenshot()
-        for dy in range(0, 80):
-            if shot.getpixel((x + 5, y + dy)) == (0, 0, 0):
-                return dy
-        raise AssertionError("no client area below the menu bar")
 
 
 if __name__ == "__main__":
