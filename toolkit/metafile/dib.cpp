@@ -114,7 +114,7 @@ struct Channel
     quint32 max = 0;
     quint8 get(quint32 v) const
     {
-        return max ? static_cast<quint8>(((v & mask) >> shift) * 255 / max) : 255;
+        return max ? static_cast<quint8>(((v & mask) >> shift) * 255 / max) : quint8(255);
     }
 };
 

@@ -1,0 +1,115 @@
+// Full-size display of a 24-megapixel JPEG, from the list click to the picture set, against
+// Qt's own reader into a fresh image and against the entropy-decoding floor (1/8 scale).
+
+#include "viewer/slide_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <jpeglib.h>
+#include <vector>
+
+namespace {
+constexpr int runs = 9;
+
+// Smooth light and colour fields with fine grain, as in a photograph.
+QImage photoLike(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double v = double(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width;
+            const double light = 0.5 + 0.3 * std::sin(6 * u + 2 * v) * std::cos(5 * v - u);
+            const int grain = int(random.bounded(33U)) - 16;
+            const auto channel = [&](double c) { return std::clamp(int(c * 255) + grain, 0, 255); };
+            line[x] = qRgb(channel(light * (0.8 + 0.2 * u)), channel(light * 0.9),
+                channel(light * (1 - 0.3 * v)));
+        }
+    }
+    return image;
+}
+
+double medianMs(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// libjpeg at 1/8 scale: every coefficient is still entropy-decoded, but only the DC terms go
+// through the inverse transform.
+void decodeEighth(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+        static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QStringList names { QStringLiteral("photo1.jpg"), QStringLiteral("photo2.jpg") };
+    for (int i = 0; i < names.size(); ++i)
+        photoLike(6000, 4000, quint32(i + 1)).save(dir.filePath(names[i]), "jpg", 92);
+    QFile file(dir.filePath(names[0]));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+
+    QDir::setCurrent(dir.path());
+    viewer::SlideView view;
+    view.Hide();
+    int next = 0;
+    const double display = medianMs([&] {
+        view.File1.setSelected(next);
+        next = 1 - next;
+    });
+    const double qt = medianMs([&] { QImageReader(dir.filePath(names[0])).read(); });
+    const double floor = medianMs([&] { decodeEighth(bytes); });
+
+    std::printf("Display of a 6000x4000 JPEG (%.1f MB, quality 92, photo-like gradients and "
+                "grain), median of %d runs, offscreen platform\n",
+        double(bytes.size()) / 1e6, runs);
+    std::printf("  list click to picture set (File1.setSelected): %8.1f ms, shown %dx%d\n", display,
+        view.Picture2.Width(), view.Picture2.Height());
+    std::printf("  QImageReader::read() into a fresh QImage:      %8.1f ms\n", qt);
+    std::printf("  libjpeg at 1/8 scale (entropy-decoding floor): %8.1f ms\n", floor);
+    std::printf("  display / Qt reader: %.2f (goal <= 0.70)\n", display / qt);
+    std::printf("  display / 1/8 floor: %.2f (goal <= 1.7)\n", display / floor);
+    return 0;
+}
