@@ -2,6 +2,7 @@
 
 #include "toolkit/app.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -16,6 +17,9 @@ DriveList::DriveList(Container& parent, Rect place, const QString& folder)
     const QSignalBlocker blocker(m_box);
     for (const tk::Drive& d : m_drives)
         m_box->addItem(d.label());
+    // The box is narrow; its drop-down shows each drive's name and mount point in full.
+    m_box->view()->setTextElideMode(Qt::ElideNone);
+    m_box->view()->setMinimumWidth(m_box->view()->sizeHintForColumn(0) + 8);
     for (size_t i = 0; i < m_drives.size(); ++i) {
         if (m_drives[i] == m_drive)
             m_box->setCurrentIndex(static_cast<int>(i));
