@@ -30,8 +30,8 @@ const QString description = QStringLiteral(
 
 const QString notice = QStringLiteral(
     "Warning: this program comes without any warranty. It only reads your pictures and never "
-    "changes them. The protected folder's access code keeps casual viewers out; it encrypts "
-    "nothing.");
+    "changes them. The access code keeps casual viewers out of the protected folder; it "
+    "encrypts nothing.");
 } // namespace
 
 frmAbout::frmAbout()
@@ -49,6 +49,7 @@ frmAbout::frmAbout()
 {
     setClientGeometry(twipsRect(2340, 1935, 5730, 3555));
     setBackground(buttonFace);
+    setFont(QStringLiteral("Arial"), 8.25);
     for (tk::Label* label : { &lblTitle, &lblVersion, &lblDescription, &lblDisclaimer }) {
         label->setBackColor(buttonFace);
         label->setForeColor(tk::colors::black);

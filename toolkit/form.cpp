@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -220,6 +221,13 @@ void Form::setBackground(Color color)
     palette.setColor(QPalette::Window, QColor(color.r, color.g, color.b));
     m_client->setPalette(palette);
     m_client->setAutoFillBackground(true);
+}
+
+void Form::setFont(const QString& family, double points)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    m_window->setFont(font);
 }
 
 void Form::bringToFront()

@@ -68,6 +68,8 @@ protected:
     void setWindowIcon(const QImage& icon);
     /// The client area's background colour.
     void setBackground(Color color);
+    /// The font of the window and of every control that sets none of its own.
+    void setFont(const QString& family, double points);
     void bringToFront();
 
     virtual void Form_Load() { }
