@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using testing_support::ScratchSettings;
 
 namespace {
@@ -60,6 +65,43 @@ TEST_F(SettingsTool, StoresTheAccessCodeOnlyAsAnArgon2idDigest)
     EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("0042")));
     EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral(" 42 ")));
     EXPECT_FALSE(tk::Settings::accessCodeMatches(QStringLiteral("0043")));
+}
+
+// Reads what the terminal shows until the tool closes it.
+QByteArray drain(int terminal)
+{
+    QByteArray shown;
+    char buffer[256];
+    pollfd ready { terminal, POLLIN, 0 };
+    while (poll(&ready, 1, 60000) > 0) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    return shown;
+}
+
+TEST_F(SettingsTool, OnATerminalTheCodeIsTypedWithoutEcho)
+{
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(LUMIVUE_BINARY_DIR "/lumivue-settings", "lumivue-settings", "access-code", nullptr);
+        _exit(127);
+    }
+    char first = 0;
+    ASSERT_EQ(read(terminal, &first, 1), 1); // the prompt has begun: echo is off by now
+    ASSERT_EQ(write(terminal, "5678\n", 5), 5);
+    const QByteArray shown = first + drain(terminal);
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Access code (four digits): ")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("5678")) << shown.toStdString();
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("5678")));
 }
 
 TEST_F(SettingsTool, RefusesAnythingButFourDecimalDigitsAndStoresNothing)

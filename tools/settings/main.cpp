@@ -70,9 +70,9 @@ std::optional<std::string> readUnechoed()
         sigaction(interrupts[i], &restore, &before[i]);
     termios quiet = g_echoing;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     std::fputs("Access code (four digits): ", stderr);
     std::fflush(stderr);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     std::string line;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_echoing);
