@@ -1,0 +1,109 @@
+"""`cmake --install` into a scratch prefix gives a working program: the viewer and its help
+file in PREFIX/lib/lumivue, a link in PREFIX/bin, the settings tool, a desktop entry and the
+icons. The installed viewer, started through its link from another folder, opens its help."""
+import configparser
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import BINARY_DIR, EndToEndTest, Program, wait_for  # noqa: E402
+
+from PIL import Image  # noqa: E402
+
+SOURCE_DIR = os.environ.get("LUMIVUE_SOURCE_DIR",
+                            os.path.join(os.path.dirname(__file__), "..", ".."))
+CMAKE = os.environ.get("LUMIVUE_CMAKE", "cmake")
+
+
+def install(prefix):
+    result = subprocess.run([CMAKE, "--install", BINARY_DIR, "--prefix", prefix],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        raise AssertionError("install failed:\n" + result.stdout + result.stderr)
+
+
+class InstalledFiles(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(os.path.join(BINARY_DIR, "lumivue")):
+            raise unittest.SkipTest("no built program in " + BINARY_DIR)
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.prefix = os.path.join(cls.scratch.name, "prefix")
+        install(cls.prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def path(self, *parts):
+        return os.path.join(self.prefix, *parts)
+
+    def test_program_folder_holds_the_viewer_and_its_help_file(self):
+        viewer = self.path("lib", "lumivue", "lumivue")
+        self.assertTrue(os.path.isfile(viewer) and os.access(viewer, os.X_OK))
+        self.assertTrue(filecmp.cmp(self.path("lib", "lumivue", "Lantra.hlp"),
+                                    os.path.join(SOURCE_DIR, "help", "Lantra.hlp"), shallow=False))
+        link = self.path("bin", "lumivue")
+        self.assertTrue(os.path.islink(link))
+        self.assertFalse(os.path.isabs(os.readlink(link)), "the link moves with the prefix")
+        self.assertEqual(os.path.realpath(link), os.path.realpath(viewer))
+
+    def test_settings_tool_is_installed_when_built(self):
+        if not os.path.exists(os.path.join(BINARY_DIR, "lumivue-settings")):
+            self.skipTest("the settings tool is not built")
+        tool = self.path("bin", "lumivue-settings")
+        self.assertTrue(os.path.isfile(tool) and os.access(tool, os.X_OK))
+
+    def test_desktop_entry_puts_the_viewer_in_the_graphics_menu(self):
+        entry_file = self.path("share", "applications", "lumivue.desktop")
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(entry_file)
+        fields = entry["Desktop Entry"]
+        self.assertEqual(fields["Type"], "Application")
+        self.assertEqual(fields["Exec"], "lumivue")
+        self.assertEqual(fields["Icon"], "lumivue")
+        self.assertEqual(fields["Categories"], "Graphics;Viewer;")
+        self.assertEqual(fields["Name"], "Lumivue Viewer")
+        if shutil.which("desktop-file-validate"):
+            result = subprocess.run(["desktop-file-validate", entry_file],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_icons_lie_in_the_hicolor_theme(self):
+        icons = self.path("share", "icons", "hicolor")
+        for size in (48, 256):
+            with Image.open(os.path.join(icons, f"{size}x{size}", "apps", "lumivue.png")) as icon:
+                self.assertEqual(icon.size, (size, size))
+        with open(os.path.join(icons, "scalable", "apps", "lumivue.svg")) as svg:
+            self.assertIn("<svg", svg.read())
+
+
+class InstalledProgram(EndToEndTest):
+    def test_viewer_started_through_its_link_opens_its_help_file(self):
+        prefix = os.path.join(self.scratch.name, "prefix")
+        install(prefix)
+        elsewhere = self.make_folder("elsewhere")
+        env = {"XDG_CONFIG_HOME": self.config_home,
+               "XDG_CONFIG_DIRS": os.path.join(self.scratch.name, "xdg")}
+        program = Program(self.display, elsewhere, env, binary=os.path.join(prefix, "bin", "lumivue"))
+        self.addCleanup(program.close)
+
+        def viewer():
+            if program.exited():
+                raise AssertionError("the program ended early:\n" + program.output())
+            self.display.key("a")  # skips the splash
+            return self.display.windows("Lumivue Slide Viewer by Brannock LTD")
+        wait_for(viewer, "the installed viewer")
+        self.display.key("alt+h")
+        self.display.key("Return")
+        wait_for(lambda: self.display.windows("Lumivue Viewer Help"), "the installed help file")
+
+
+if __name__ == "__main__":
+    unittest.main()
