@@ -68,16 +68,6 @@ std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
     const qint32 dx = r.i32(), dy = r.i32(), mx = r.i32(), my = r.i32();
     info.devicePixels = QSizeF(dx, dy);
     info.deviceMillimetres = QSizeF(mx, my);
-    r.seek(60);
-    const quint32 descriptionChars = r.u32(), descriptionOffset = r.u32();
-    const quint32 headerEnd
-        = descriptionChars && descriptionOffset >= 88 ? std::min(size, descriptionOffset) : size;
-    if (headerEnd >= 108) {
-        r.seek(100);
-        const qint32 ux = r.i32(), uy = r.i32();
-        if (r.ok() && ux > 0 && uy > 0)
-            info.deviceMillimetres = QSizeF(ux / 1000.0, uy / 1000.0);
-    }
     if (!(info.devicePixels.width() > 0 && info.devicePixels.height() > 0
             && info.deviceMillimetres.width() > 0 && info.deviceMillimetres.height() > 0)) {
         info.devicePixels = QSizeF(1920, 1080);
