@@ -63,8 +63,8 @@ qsizetype qtReference(const QString& folder, QListWidget& list)
     return names.size();
 }
 
-// The bare floor: getdents64 into a large buffer, names with a picture suffix (compared as
-// plain bytes) kept as std::string, std::sort by bytes.
+// The bare floor: getdents64 into a large buffer, the names not ending in ".txt" (plain
+// bytes) kept as std::string, std::sort by bytes.
 size_t bareReference(const QString& folder)
 {
     const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -74,8 +74,7 @@ size_t bareReference(const QString& folder)
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
             const std::string_view name(entry->d_name);
-            if (entry->d_type == DT_REG && name.size() > 4 && name[name.size() - 4] == '.'
-                && name.substr(name.size() - 3) != "txt")
+            if (entry->d_type == DT_REG && name.front() != '.' && !name.ends_with(".txt"))
                 names.emplace_back(name);
             at += entry->d_reclen;
         }
@@ -103,6 +102,7 @@ int main(int argc, char* argv[])
         view.File1.setPath(folder);
     });
     const double emptyRefill = medianMs([&] { view.File1.setPath(empty.path()); });
+    view.File1.setPath(folder);
     QListWidget list;
     qsizetype qtCount = 0;
     const double qt = medianMs([&] { qtCount = qtReference(folder, list); });

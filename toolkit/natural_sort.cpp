@@ -55,6 +55,9 @@ void appendKey(std::string& key, QStringView name)
     for (qsizetype i = 0; i < name.size();) {
         if (isDigit(name[i])) {
             i = appendNumber(key, name, i);
+        } else if (const char16_t unit = name[i].unicode(); unit < 0x80) {
+            key += unit >= 'A' && unit <= 'Z' ? char(unit - 'A' + 'a') : char(unit);
+            ++i;
         } else {
             appendUnit(key, name[i].toCaseFolded().unicode());
             ++i;
