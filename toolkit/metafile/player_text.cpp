@@ -112,6 +112,11 @@ void Player::text(const TextRun& run)
         note(QRectF(reference, QSizeF()));
         return;
     }
+    // Glyphs stretched far beyond any picture size are left out; the font engine cannot draw them.
+    const double glyphWidth = em * std::hypot(local.m11(), local.m12());
+    const double glyphHeight = em * std::hypot(local.m21(), local.m22());
+    if (!(glyphWidth < maxFontPixels && glyphHeight < maxFontPixels && glyphWidth > 0.01))
+        return;
     TextRun mapped = run;
     mapped.text = text;
     drawTextRun(mapped, local, font, offsets);
