@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QStyle>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tk {
 
@@ -21,6 +26,32 @@ bool readableFolder(const QString& path)
 QString cleanFolder(const QString& path)
 {
     return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+// One pass over the folder, asking for an entry's type only where the folder gives none (or
+// a link), so that a folder of many files costs little. Hidden folders are left out.
+QStringList subfolders(const QString& folder)
+{
+    QStringList names;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info
+            {
+            };
+            isFolder = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isFolder)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    closedir(dir);
+    naturalSort(names);
+    return names;
 }
 } // namespace
 
@@ -88,10 +119,8 @@ void DirList::refill()
         m_entries.append(folder);
         ++depth;
     }
-    QStringList children = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    naturalSort(children);
     const QString indent(depth * 2, QLatin1Char(' '));
-    for (const QString& child : children) {
+    for (const QString& child : subfolders(m_path)) {
         m_list->addItem(new QListWidgetItem(closed, indent + child));
         m_entries.append(QDir(m_path).filePath(child));
     }

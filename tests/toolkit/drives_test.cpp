@@ -102,18 +102,20 @@ TEST_F(Drives, AFolderBelongsToTheDriveWithTheLongestRoot)
     EXPECT_EQ(tk::currentFolderOf(driveA), a);
 }
 
-TEST_F(Drives, FolderListShowsAncestorsThenVisibleSubfoldersNaturally)
+TEST_F(Drives, FolderListShowsAncestorsThenVisibleSubfoldersAndLinksToThemNaturally)
 {
     const QString top = make(QStringLiteral("top"));
     for (const char* sub : { "img10", "Img2", "img1", ".hidden" })
         make(QStringLiteral("top/") + QLatin1String(sub));
     file(QStringLiteral("top/file.jpg"));
+    ASSERT_TRUE(QFile::link(top + QStringLiteral("/img1"), top + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(top + QStringLiteral("/file.jpg"), top + QStringLiteral("/lnfile")));
     tk::DirList list(host, {}, top);
     QStringList expected;
     for (QString p = top; p != QStringLiteral("/"); p = QFileInfo(p).path())
         expected.prepend(p);
     expected.prepend(QStringLiteral("/"));
-    for (const char* sub : { "img1", "Img2", "img10" })
+    for (const char* sub : { "img1", "Img2", "img10", "link" })
         expected.append(top + QLatin1Char('/') + QLatin1String(sub));
     EXPECT_EQ(list.entries(), expected);
     EXPECT_EQ(list.Path(), top);

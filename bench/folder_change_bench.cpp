@@ -1,0 +1,80 @@
+// A folder change between two folders of 40,000 pictures, as the folder list runs it (the
+// type pattern is set on the old folder, then the path on the new one), against pointing the
+// file list at the new folder alone; and one access-code check.
+
+#include "toolkit/settings.h"
+#include "viewer/slide_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int runs = 7;
+constexpr int pictures = 40000;
+
+double medianMs(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QString makeFolder(const QString& parent, const QString& name)
+{
+    const QString folder = QDir(parent).filePath(name);
+    QDir().mkpath(folder);
+    for (int i = 0; i < pictures; ++i)
+        QFile(QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i)).open(QIODevice::WriteOnly);
+    return folder;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir scratch;
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", scratch.filePath(QStringLiteral("system")).toLocal8Bit());
+    const QString a = makeFolder(scratch.path(), QStringLiteral("a"));
+    const QString b = makeFolder(scratch.path(), QStringLiteral("b"));
+    QDir::setCurrent(a);
+    viewer::SlideView view;
+    view.Hide();
+
+    bool atA = true;
+    const double change = medianMs([&] {
+        view.Dir1.setPath(atA ? b : a);
+        atA = !atA;
+    });
+    const double pathOnly = medianMs([&] {
+        view.File1.setPath(atA ? b : a);
+        atA = !atA;
+    });
+    std::printf("Folder change, %d pictures in each folder, median of %d runs:\n", pictures, runs);
+    std::printf("  Dir1.setPath (pattern on the old folder, then the new path): %7.1f ms, %d "
+                "entries\n",
+        change, view.File1.ListCount());
+    std::printf(
+        "  File1.setPath alone:                                         %7.1f ms\n", pathOnly);
+
+    tk::Settings::setAccessCode(QStringLiteral("1234"));
+    const double check = medianMs([] { tk::Settings::accessCodeMatches(QStringLiteral("1234")); });
+    std::printf(
+        "Access-code check (Argon2id, interactive limits), median of %d: %7.1f ms\n", runs, check);
+    return 0;
+}
