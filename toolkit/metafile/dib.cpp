@@ -9,7 +9,7 @@ namespace tk::metafile {
 
 namespace {
 
-constexpr qint64 maxDibPixels = qint64(1) << 26;
+constexpr qint64 maxDibPixels = qint64(1) << 25;
 
 enum Compression : quint32 {
     BiRgb = 0,
@@ -249,8 +249,7 @@ std::optional<QImage> decodeDib(ByteReader info, ByteReader bits, const DibColor
         return std::nullopt;
     image.fill(Qt::transparent);
     if (h->compression == BiRle8 || h->compression == BiRle4) {
-        if ((h->compression == BiRle8) != (h->bitCount == 8) && h->bitCount != 4
-            && h->bitCount != 8)
+        if (h->bitCount != 4 && h->bitCount != 8)
             return std::nullopt;
         return decodeRle(bits, *h, palette, image);
     }

@@ -5,7 +5,7 @@ namespace tk::metafile {
 
 namespace {
 
-constexpr quint32 maxPoints = 1u << 22;
+constexpr quint32 maxPoints = 1u << 20;
 constexpr quint32 maxRegionRects = 20000;
 
 QPointF pointL(ByteReader& r)

@@ -194,8 +194,8 @@ void EmfPlus::drawImage(const PlusObject& image, const QRectF& src, const QPolyg
     QRectF source = src;
     if (!image.metafile.isEmpty()) {
         const QRectF box = t.map(dest).boundingRect();
-        const QSize size(std::clamp(int(std::ceil(box.width())), 1, 8192),
-            std::clamp(int(std::ceil(box.height())), 1, 8192));
+        const QSize size(std::clamp(int(std::ceil(box.width())), 1, 4096),
+            std::clamp(int(std::ceil(box.height())), 1, 4096));
         const auto nested = renderNested(image.metafile, size, m_depth + 1);
         if (!nested)
             return;

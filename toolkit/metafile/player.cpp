@@ -7,10 +7,12 @@ namespace tk::metafile {
 
 namespace {
 
-constexpr qint64 maxWork = qint64(60) * 1000 * 1000;
+constexpr qint64 maxWork = qint64(20) * 1000 * 1000;
 constexpr qint64 maxMilliseconds = 1500;
 constexpr qsizetype maxSavedStates = 1024;
 constexpr int maxClipElements = 40000;
+/// Boolean operations on paths grow fast with their size; larger clips combine as rectangles.
+constexpr int maxCombinedElements = 4000;
 
 GdiObject stockObject(quint32 which)
 {
@@ -332,6 +334,14 @@ void Player::restoreDc(int which)
 void Player::combineClip(const QPainterPath& region, int mode)
 {
     std::optional<QPainterPath>& clip = m_dc.clip;
+    const bool large = (clip && clip->elementCount() > maxCombinedElements)
+        || region.elementCount() > maxCombinedElements;
+    if (large && mode != RgnCopy) {
+        if (clip)
+            clip = rectPath(clip->boundingRect());
+        combineClip(rectPath(region.boundingRect()), mode);
+        return;
+    }
     QRectF a, b;
     switch (mode) {
     case RgnCopy:

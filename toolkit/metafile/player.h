@@ -144,7 +144,6 @@ public:
     void strokePath();
     void strokeAndFillPath();
     void selectClipPath(int mode);
-    void flattenPath() { }
     void widenPath();
 
     // Clipping. Regions in output pixels.
@@ -167,7 +166,8 @@ public:
         const QImage& source, const QRectF& sourceRect, const QRectF& dest, int constAlpha);
     void transparentBlt(QImage source, const QRectF& sourceRect, const QRectF& dest, QRgb key);
 
-    /// Draws a picture of nested content (embedded metafiles, EMF+ images) into `dest`.
+    /// The output painter, for records that draw outside the device context (EMF+); none
+    /// while measuring.
     QPainter* painter() { return m_painter; }
     void applyClip();
 

@@ -6,8 +6,6 @@ namespace tk::metafile {
 
 namespace {
 
-constexpr qint64 maxPoints = 1 << 20;
-
 QPointF yx(ByteReader& r)
 {
     const qint16 y = r.i16(), x = r.i16();
