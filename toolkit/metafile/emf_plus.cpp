@@ -116,6 +116,15 @@ bool EmfPlus::stateRecord(quint16 type, quint16 flags, ByteReader& r)
         m_pageScale = std::isfinite(s) && s > 0 ? s : 1;
         break;
     }
+    default:
+        return containerRecord(type, flags, r);
+    }
+    return true;
+}
+
+bool EmfPlus::containerRecord(quint16 type, quint16 flags, ByteReader& r)
+{
+    switch (type) {
     case 0x4025:
     case 0x4027:
     case 0x4028: {

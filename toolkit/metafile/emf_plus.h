@@ -53,7 +53,9 @@ private:
     bool record(quint16 type, quint16 flags, ByteReader r);
     bool drawRecord(quint16 type, quint16 flags, ByteReader& r);
     bool shapeRecord(quint16 type, quint16 flags, ByteReader& r);
+    bool areaRecord(quint16 type, quint16 flags, ByteReader& r);
     bool stateRecord(quint16 type, quint16 flags, ByteReader& r);
+    bool containerRecord(quint16 type, quint16 flags, ByteReader& r);
     void object(quint16 flags, ByteReader r);
     void parseObject(int type, quint8 id, ByteReader r);
     QTransform toOutput() const;

@@ -100,7 +100,6 @@ QPainterPath EmfPlus::rectsPath(ByteReader& r, quint32 count, bool compressed)
 
 bool EmfPlus::shapeRecord(quint16 type, quint16 flags, ByteReader& r)
 {
-    const bool compressed = flags & 0x4000;
     const bool colorBrush = flags & 0x8000;
     const quint8 id = quint8(flags & 0xFF);
     switch (type) {
@@ -138,6 +137,18 @@ bool EmfPlus::shapeRecord(quint16 type, quint16 flags, ByteReader& r)
         fill(polygonPath(readPlusPoints(r, count, flags), true), brushFor(brush, colorBrush));
         break;
     }
+    default:
+        return areaRecord(type, flags, r);
+    }
+    return true;
+}
+
+bool EmfPlus::areaRecord(quint16 type, quint16 flags, ByteReader& r)
+{
+    const bool compressed = flags & 0x4000;
+    const bool colorBrush = flags & 0x8000;
+    const quint8 id = quint8(flags & 0xFF);
+    switch (type) {
     case 0x400E: {
         const quint32 brush = r.u32();
         QPainterPath path;

@@ -154,6 +154,69 @@ std::optional<QPainterPath> readRegionNode(ByteReader& r, int depth)
     }
 }
 
+void readPen(ByteReader& r, PlusObject& o)
+{
+    r.skip(8);
+    const quint32 flags = r.u32();
+    r.u32();
+    o.penWidth = r.f32();
+    static constexpr quint32 sizes[] = { 24, 4, 4, 4, 4, 4, 4, 4 };
+    int style = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (!(flags & (1u << bit)))
+            continue;
+        if (bit == 5)
+            style = r.i32();
+        else
+            r.skip(sizes[bit]);
+    }
+    if (flags & 0x100)
+        r.skip(qsizetype(std::min<quint32>(r.u32(), 1024)) * 4);
+    if (flags & 0x200)
+        r.skip(4);
+    if (flags & 0x400)
+        r.skip(qsizetype(std::min<quint32>(r.u32(), 1024)) * 4);
+    for (quint32 capBit : { 0x800u, 0x1000u }) {
+        if (flags & capBit)
+            r.skip(r.u32());
+    }
+    o.brush = readBrush(r);
+    o.pen = QPen(o.brush, 1, Qt::PenStyle(std::clamp(style + 1, 1, 5)), Qt::FlatCap, Qt::MiterJoin);
+}
+
+void readImage(ByteReader& r, PlusObject& o)
+{
+    r.u32();
+    const quint32 kind = r.u32();
+    if (kind == 1) {
+        o.image = readBitmap(r);
+    } else if (kind == 2) {
+        r.u32();
+        const quint32 size = r.u32();
+        const ByteReader data = r.sub(size);
+        if (data.ok())
+            o.metafile = QByteArray(data.data(), data.size());
+    }
+}
+
+void readFont(ByteReader& r, PlusObject& o)
+{
+    r.u32();
+    o.emSize = r.f32();
+    o.sizeUnit = r.u32();
+    const qint32 style = r.i32();
+    r.u32();
+    const quint32 length = std::min<quint32>(r.u32(), 64);
+    QString family;
+    for (quint32 i = 0; i < length && r.has(2); ++i)
+        family.append(QChar(r.u16()));
+    o.font.setFamily(family);
+    o.font.setBold(style & 1);
+    o.font.setItalic(style & 2);
+    o.font.setUnderline(style & 4);
+    o.font.setStrikeOut(style & 8);
+}
+
 } // namespace
 
 QColor plusColor(quint32 argb)
@@ -261,82 +324,24 @@ void EmfPlus::parseObject(int type, quint8 id, ByteReader r)
     case 1:
         o.brush = readBrush(r);
         break;
-    case 2: {
-        r.u32();
-        r.u32();
-        const quint32 flags = r.u32();
-        r.u32();
-        o.penWidth = r.f32();
-        static constexpr quint32 sizes[] = { 24, 4, 4, 4, 4, 4, 4, 4 };
-        int style = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            if (!(flags & (1u << bit)))
-                continue;
-            if (bit == 5)
-                style = r.i32();
-            else
-                r.skip(sizes[bit]);
-        }
-        if (flags & 0x100)
-            r.skip(qsizetype(std::min<quint32>(r.u32(), 1024)) * 4);
-        if (flags & 0x200)
-            r.skip(4);
-        if (flags & 0x400)
-            r.skip(qsizetype(std::min<quint32>(r.u32(), 1024)) * 4);
-        for (quint32 capBit : { 0x800u, 0x1000u }) {
-            if (flags & capBit)
-                r.skip(r.u32());
-        }
-        o.brush = readBrush(r);
-        o.pen = QPen(
-            o.brush, 1, Qt::PenStyle(std::clamp(style + 1, 1, 5)), Qt::FlatCap, Qt::MiterJoin);
+    case 2:
+        readPen(r, o);
         break;
-    }
-    case 3: {
-        const auto path = readPlusPath(r);
-        if (path)
+    case 3:
+        if (const auto path = readPlusPath(r))
             o.path = *path;
         break;
-    }
-    case 4: {
-        r.u32();
-        r.u32();
-        const auto region = readRegionNode(r, 0);
-        if (region)
+    case 4:
+        r.skip(8);
+        if (const auto region = readRegionNode(r, 0))
             o.path = *region;
         break;
-    }
-    case 5: {
-        r.u32();
-        const quint32 kind = r.u32();
-        if (kind == 1) {
-            o.image = readBitmap(r);
-        } else if (kind == 2) {
-            r.u32();
-            const quint32 size = r.u32();
-            const ByteReader data = r.sub(size);
-            if (data.ok())
-                o.metafile = QByteArray(data.data(), data.size());
-        }
+    case 5:
+        readImage(r, o);
         break;
-    }
-    case 6: {
-        r.u32();
-        o.emSize = r.f32();
-        o.sizeUnit = r.u32();
-        const qint32 style = r.i32();
-        r.u32();
-        const quint32 length = std::min<quint32>(r.u32(), 64);
-        QString family;
-        for (quint32 i = 0; i < length && r.has(2); ++i)
-            family.append(QChar(r.u16()));
-        o.font.setFamily(family);
-        o.font.setBold(style & 1);
-        o.font.setItalic(style & 2);
-        o.font.setUnderline(style & 4);
-        o.font.setStrikeOut(style & 8);
+    case 6:
+        readFont(r, o);
         break;
-    }
     default:
         return;
     }

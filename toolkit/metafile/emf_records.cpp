@@ -113,6 +113,16 @@ bool EmfRecords::playState(quint32 type, ByteReader& r, bool* handled)
     case 30:
         m_player.intersectClipRect(rectL(r));
         break;
+    default:
+        return playPaths(type, r, handled);
+    }
+    return r.ok();
+}
+
+bool EmfRecords::playPaths(quint32 type, ByteReader& r, bool* handled)
+{
+    *handled = true;
+    switch (type) {
     case 59:
         m_player.beginPath();
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/metafile/byte_reader.h"
+#include "toolkit/metafile/dib.h"
 #include "toolkit/metafile/player.h"
 
 namespace tk::metafile {
@@ -21,6 +22,7 @@ public:
 
 private:
     bool playState(quint32 type, ByteReader& r, bool* handled);
+    bool playPaths(quint32 type, ByteReader& r, bool* handled);
     bool playMapping(quint32 type, ByteReader& r, bool* handled);
     bool playObjects(quint32 type, ByteReader& r, bool* handled);
     bool playShapes(quint32 type, ByteReader& r, bool* handled);
@@ -35,6 +37,7 @@ private:
     bool textRecord(const ByteReader& record, qsizetype textOffset, bool wide, bool advanced);
     bool smallText(const ByteReader& record);
     bool stretchBlt(quint32 type, const ByteReader& record);
+    bool plgBlt(const ByteReader& record, DibColors colors);
     bool gradientFill(ByteReader& r);
 
     Player& m_player;

@@ -147,26 +147,31 @@ bool EmfRecords::playBitmaps(quint32 type, const ByteReader& record, bool* handl
     }
 }
 
+bool EmfRecords::plgBlt(const ByteReader& record, DibColors colors)
+{
+    ByteReader r = record.span(24, record.size() - 24);
+    QPolygonF dest;
+    for (int i = 0; i < 3; ++i) {
+        const qint32 x = r.i32(), y = r.i32();
+        dest.append(QPointF(x, y));
+    }
+    const qint32 sx = r.i32(), sy = r.i32(), sw = r.i32(), sh = r.i32();
+    ByteReader u = record.span(92, 4);
+    colors.paletteIndices = u.u32() == 1;
+    const auto image = recordDib(record, 96, colors);
+    if (r.ok() && image)
+        m_player.bitBlt(&*image, QRectF(sx, sy, sw, sh), dest, 0xCC0020);
+    return r.ok();
+}
+
 bool EmfRecords::stretchBlt(quint32 type, const ByteReader& record)
 {
     ByteReader r = record.span(24, record.size() - 24);
     DibColors colors;
     colors.logicalPalette = &m_player.selectedPalette();
     colors.keepAlpha = type == 114;
-    if (type == 79) {
-        QPolygonF dest;
-        for (int i = 0; i < 3; ++i) {
-            const qint32 x = r.i32(), y = r.i32();
-            dest.append(QPointF(x, y));
-        }
-        const qint32 sx = r.i32(), sy = r.i32(), sw = r.i32(), sh = r.i32();
-        ByteReader u = record.span(92, 4);
-        colors.paletteIndices = u.u32() == 1;
-        const auto image = recordDib(record, 96, colors);
-        if (r.ok() && image)
-            m_player.bitBlt(&*image, QRectF(sx, sy, sw, sh), dest, 0xCC0020);
-        return r.ok();
-    }
+    if (type == 79)
+        return plgBlt(record, colors);
     if (type == 80 || type == 81) {
         const qint32 xd = r.i32(), yd = r.i32(), xs = r.i32(), ys = r.i32(), ws = r.i32(),
                      hs = r.i32();

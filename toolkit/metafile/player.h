@@ -70,6 +70,9 @@ struct TextRun
     bool advancedMode = false;
 };
 
+/// The mean scale of a transform: the square root of its determinant.
+double axisScale(const QTransform& t);
+
 /// The playback engine: a device context (objects, mapping, clipping, paths) that turns
 /// record-level drawing calls into QPainter calls on the output picture. With no painter it
 /// only measures: `drawnBounds` collects the logical extent of what would be drawn.
