@@ -74,7 +74,8 @@ QString HelpViewer::shownFile()
 }
 bool HelpViewer::isShown()
 {
-    return g_window && g_window->isVisible();
+    const QTextBrowser* window = g_window.data();
+    return window != nullptr && window->isVisible();
 }
 QString HelpViewer::title()
 {
