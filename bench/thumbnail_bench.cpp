@@ -28,7 +28,7 @@ namespace {
 constexpr int width = 6000;
 constexpr int height = 4000;
 constexpr int pictures = 12;
-constexpr int runs = 5;
+constexpr int runs = 7;
 
 // Smooth light and colour fields with fine grain, as in a photograph; each seed its own scene.
 QImage photoLike(quint32 seed)
@@ -69,15 +69,16 @@ std::vector<QString> writePhotos(const QString& folder)
     return paths;
 }
 
-double medianMs(const std::function<void()>& work)
+double elapsedMs(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -134,25 +135,33 @@ int main(int argc, char* argv[])
         for (int i = 0; i < runs; ++i)
             view.FillImages();
     });
-    const double fill = medianMs([&] { view.FillImages(); });
-
+    // The three ways take turns, so that each meets the same load from other processes. The
+    // results are kept in a checksum, so that no decode can be left out.
     const QSize slot(view.Image1.innerWidth(), view.Image1.innerHeight());
-    // The results are kept in a checksum, so that no decode can be left out.
     quint64 sink = 0;
-    const double full = medianMs([&] {
+    const auto fullAndScaled = [&] {
         for (const QString& path : paths) {
             if (const auto picture = tk::LoadPicture(path))
                 sink += picture->image()
                             .scaled(slot, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .pixel(0, 0);
         }
-    });
-    const double eighths = medianMs([&] {
+    };
+    const auto atEighth = [&] {
         for (const QString& path : paths) {
             if (const auto picture = tk::LoadPicture(path, QSize(width / 8, height / 8)))
                 sink += picture->image().pixel(0, 0);
         }
-    });
+    };
+    std::vector<double> fills, fulls, eighthTimes;
+    for (int i = 0; i < runs; ++i) {
+        fills.push_back(elapsedMs([&] { view.FillImages(); }));
+        fulls.push_back(elapsedMs(fullAndScaled));
+        eighthTimes.push_back(elapsedMs(atEighth));
+    }
+    const double fill = median(fills);
+    const double full = median(fulls);
+    const double eighths = median(eighthTimes);
     const int cores = coresAllowed();
     const double floor = eighths / cores;
 

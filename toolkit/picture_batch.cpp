@@ -1,38 +1,92 @@
 #include "toolkit/picture_batch.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <malloc.h>
 
 namespace tk {
 
-std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& paths, QSize size)
+namespace {
+// The reads in flight together may hold about this much memory. Each holds its file's bytes
+// and its decoding buffers: twelve 24-megapixel photographs read at once would hold over 100 MB.
+constexpr qint64 budgetKib = 48 * 1024;
+
+// The memory one read holds while it decodes, in KiB: the file's bytes, plus the picture at
+// 1/8 of its size for a JPEG (its decoder scales inside the transform) or at its full size for
+// the types that are decoded whole and then scaled.
+int costKib(const QString& path)
+{
+    const QImageReader header(path);
+    const QSize natural = header.size();
+    const qint64 pixels = natural.isValid() ? qint64(natural.width()) * natural.height() : 0;
+    const qint64 decoded = header.format() == "jpeg" ? pixels * 4 / 64 : pixels * 4;
+    return static_cast<int>(std::min(budgetKib, (QFileInfo(path).size() + decoded) / 1024 + 1));
+}
+
+// The reading threads, one a core. Blocks of a megabyte and more are taken straight from the
+// system and given back when freed: glibc would otherwise raise its threshold after the first
+// such block is freed and keep every thread's file buffers in that thread's arena for good.
+class Readers : public QThreadPool
+{
+public:
+    Readers()
+    {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        setMaxThreadCount(QThread::idealThreadCount());
+    }
+};
+
+// The distinct paths, and for each path the index of its distinct path.
+std::vector<QString> distinctPaths(const std::vector<QString>& paths, std::vector<size_t>& of)
 {
     std::vector<QString> distinct;
-    std::vector<std::size_t> slotOf(paths.size());
-    QHash<QString, std::size_t> seen;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    QHash<QString, size_t> seen;
+    of.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
         const auto found = seen.constFind(paths[i]);
-        if (found != seen.cend()) {
-            slotOf[i] = *found;
-            continue;
+        of[i] = found != seen.cend() ? *found : distinct.size();
+        if (found == seen.cend()) {
+            seen.insert(paths[i], distinct.size());
+            distinct.push_back(paths[i]);
         }
-        slotOf[i] = distinct.size();
-        seen.insert(paths[i], distinct.size());
-        distinct.push_back(paths[i]);
     }
+    return distinct;
+}
+} // namespace
 
-    std::vector<std::optional<Picture>> read(distinct.size());
-    std::vector<std::size_t> jobs(distinct.size());
-    for (std::size_t j = 0; j < jobs.size(); ++j)
-        jobs[j] = j;
+std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& paths, QSize size)
+{
+    std::vector<size_t> of;
+    const std::vector<QString> distinct = distinctPaths(paths, of);
+    struct Job
+    {
+        const QString* path;
+        int cost;
+        std::optional<Picture> picture;
+    };
+    std::vector<Job> jobs;
+    for (const QString& path : distinct)
+        jobs.push_back({ &path, costKib(path), std::nullopt });
+
     // Each job writes only its own element, so the results need no lock.
-    QtConcurrent::blockingMap(
-        jobs, [&](std::size_t j) { read[j] = LoadPicture(distinct[j], size); });
+    QSemaphore budget(static_cast<int>(budgetKib));
+    static Readers readers;
+    QtConcurrent::blockingMap(&readers, jobs, [&](Job& job) {
+        budget.acquire(job.cost);
+        const QSemaphoreReleaser release(budget, job.cost);
+        job.picture = LoadPicture(*job.path, size);
+    });
 
     std::vector<std::optional<Picture>> pictures;
     pictures.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        pictures.push_back(read[slotOf[i]]);
+    for (size_t i = 0; i < paths.size(); ++i)
+        pictures.push_back(jobs[of[i]].picture);
     return pictures;
 }
 
