@@ -16,6 +16,8 @@ int run()
     QApplication::setApplicationName(QStringLiteral("lumivue"));
     // Window descriptions name Arial; Liberation Sans has its metrics.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // The controls' font: a small sans serif, so captions fit their designed sizes.
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
 
     viewer::SlideView view;
     std::unique_ptr<info::frmAbout> about;

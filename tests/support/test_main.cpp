@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ int main(int argc, char* argv[])
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("QT_HASH_SEED", "0", 1);
+    // The tests never read the developer's own settings or registry file.
+    QTemporaryDir settings;
+    setenv("XDG_CONFIG_HOME", qPrintable(settings.filePath(QStringLiteral("home"))), 1);
+    setenv("XDG_CONFIG_DIRS", qPrintable(settings.filePath(QStringLiteral("system"))), 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
