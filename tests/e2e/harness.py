@@ -92,10 +92,15 @@ class Display:
         return [int(w) for w in result.stdout.split()]
 
     def geometry(self, window):
-        """(x, y, width, height) of a window on the screen."""
-        out = self.run("xdotool", "getwindowgeometry", "--shell", str(window)).stdout
-        values = dict(line.split("=", 1) for line in out.split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """(x, y, width, height) of a window's inside on the screen (xwininfo counts a
+        window manager's frame once, where xdotool counts it twice)."""
+        out = self.run("xwininfo", "-id", str(window)).stdout
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
 
     def key(self, *keys, window=None):
         args = ["xdotool", "key", "--delay", "30"]
