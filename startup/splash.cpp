@@ -20,8 +20,7 @@ LantraSplash::LantraSplash(tk::Form& viewer)
     , lblCompanyProduct(Frame1, twipsRect(3840, 840, 3315, 330), QStringLiteral("Brannock LTD"),
           tk::Align::Center)
     , lblLicenseTo(Frame1, twipsRect(120, 240, 6855, 255),
-          QStringLiteral("Free software for viewing your pictures and slide shows"),
-          tk::Align::Right)
+          QStringLiteral("Free for everyone to use and share"), tk::Align::Right)
     , lblProductName(Frame1, twipsRect(3840, 1200, 3360, 510), QStringLiteral("Lumivue Viewer"))
     , lblPlatform(Frame1, twipsRect(4080, 2340, 2775, 360), QStringLiteral("Windows 95/98/NT"),
           tk::Align::Right)
