@@ -65,8 +65,12 @@ void Timer::setInterval(long long milliseconds)
     restart();
 }
 
+// Enabling a timer that already runs leaves its interval running, as the program expects when
+// it resumes a show whose timer never stopped.
 void Timer::setEnabled(bool enabled)
 {
+    if (enabled == m_enabled)
+        return;
     m_enabled = enabled;
     restart();
 }

@@ -29,7 +29,8 @@ private:
 };
 
 /// A timer that runs OnTimer every Interval milliseconds while it is enabled. An interval of 0
-/// gives no ticks; enabling it, or setting its interval while it runs, starts a fresh interval.
+/// gives no ticks; enabling it when it is off, or setting its interval while it runs, starts a
+/// fresh interval.
 /// Any interval up to the range of long long runs at its own length: intervals the platform
 /// timer cannot count in one go are counted in pieces.
 /// In manual mode (tests) no real timer runs and tick() fires one tick.
