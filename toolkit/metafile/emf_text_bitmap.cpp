@@ -214,9 +214,11 @@ bool EmfRecords::stretchBlt(quint32 type, const ByteReader& record)
     } else if (type == 116 && image) {
         m_player.transparentBlt(
             *image, src, dest, qRgb(rop & 0xFF, (rop >> 8) & 0xFF, (rop >> 16) & 0xFF));
-    } else {
+    } else if (image || !m_player.penColoredBlits()) {
         m_player.bitBlt(image ? &*image : nullptr, src, parallelogram(dest),
             type == 78 ? rop & 0x00FFFFFF : rop);
+    } else {
+        m_player.penColoredBlt(parallelogram(dest), rop);
     }
     return true;
 }

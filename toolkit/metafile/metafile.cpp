@@ -117,7 +117,7 @@ std::optional<QImage> renderWmf(const QByteArray& bytes, const WmfInfo& info, QS
 }
 
 std::optional<QImage> renderEmf(
-    const QByteArray& bytes, const EmfInfo& info, QSize target, int depth)
+    const QByteArray& bytes, const EmfInfo& info, QSize target, int depth, bool fromWmf = false)
 {
     const auto natural = emfSize(info);
     if (!natural)
@@ -129,6 +129,7 @@ std::optional<QImage> renderEmf(
     QPainter painter(&*image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     Player player(&painter, Dialect::Emf, emfDeviceToOutput(info, QSizeF(size)));
+    player.setPenColoredBlits(fromWmf);
     playEmf(bytes, info, player, depth);
     painter.end();
     return image;
@@ -142,7 +143,7 @@ std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth
         return renderEmf(bytes, *emf, target, depth);
     if (const auto wmf = readWmfInfo(bytes)) {
         if (const auto emf = readEmfInfo(wmf->embeddedEmf))
-            return renderEmf(wmf->embeddedEmf, *emf, target, depth);
+            return renderEmf(wmf->embeddedEmf, *emf, target, depth, true);
         return renderWmf(bytes, *wmf, target);
     }
     return std::nullopt;

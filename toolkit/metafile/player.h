@@ -165,6 +165,11 @@ public:
     /// (top-left, top-right, bottom-left) with a ternary raster operation. A null source
     /// draws the pattern alone.
     void bitBlt(const QImage* source, const QRectF& sourceRect, const QPolygonF& dest, quint32 rop);
+    /// A blit without a bitmap, filled with the pen's colour as LibreOffice does for WMF
+    /// pictures and the EMF pictures they carry; the references follow it.
+    void penColoredBlt(const QPolygonF& dest, quint32 rop);
+    bool penColoredBlits() const { return m_penColoredBlits; }
+    void setPenColoredBlits(bool on) { m_penColoredBlits = on; }
     void alphaBlend(
         const QImage& source, const QRectF& sourceRect, const QRectF& dest, int constAlpha);
     void transparentBlt(QImage source, const QRectF& sourceRect, const QRectF& dest, QRgb key);
@@ -203,6 +208,7 @@ private:
     std::vector<GdiObject> m_objects;
     QPointF m_pixelsPerMm { 96 / 25.4, 96 / 25.4 };
     QSizeF m_wmfViewport { 1, 1 };
+    bool m_penColoredBlits = false;
     bool m_inPath = false;
     QPainterPath m_path; // output pixels
     bool m_clipDirty = true;

@@ -104,6 +104,15 @@ void Player::bitBlt(
     m_clipDirty = true;
 }
 
+void Player::penColoredBlt(const QPolygonF& dest, quint32 rop)
+{
+    const Brush brush = m_dc.brush;
+    if ((m_dc.pen.style & PsStyleMask) != PsNull)
+        m_dc.brush = Brush { BsSolid, m_dc.pen.color, 0, {} };
+    bitBlt(nullptr, {}, dest, rop);
+    m_dc.brush = brush;
+}
+
 void Player::alphaBlend(
     const QImage& source, const QRectF& sourceRect, const QRectF& dest, int constAlpha)
 {

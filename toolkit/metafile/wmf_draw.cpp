@@ -225,14 +225,7 @@ bool WmfRecords::stretchDib(quint16 function, ByteReader& r)
     if (!r.ok())
         return false;
     if (!bitmap) {
-        // LibreOffice fills these bitmap-less blits with the pen's colour; the references follow
-        // it.
-        DcState& dc = m_player.dc();
-        const Brush brush = dc.brush;
-        if ((dc.pen.style & PsStyleMask) != PsNull)
-            dc.brush = Brush { BsSolid, dc.pen.color, 0, {} };
-        m_player.bitBlt(nullptr, {}, parallelogram(dest), rop);
-        dc.brush = brush;
+        m_player.penColoredBlt(parallelogram(dest), rop);
         return true;
     }
     blit(r.span(r.pos(), r.remaining()), rop, src, dest, palIndices);
