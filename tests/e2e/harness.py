@@ -1,9 +1,11 @@
 """Runs the real program under Xvfb and looks at it as a person would.
 
 Each test starts its own X server, starts the built program in a folder of its choice, sends
-keys and clicks with xdotool, and reads the screen with ImageMagick's import. Waits poll for
+keys and clicks with xdotool, and reads the screen straight from the X server. Waits poll for
 what they expect with generous time-outs; nothing rests on a fixed sleep.
 """
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -31,6 +33,55 @@ def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class ScreenReader:
+    """Reads screen areas straight from the X server through libX11: a few milliseconds a
+    read, fast enough to see every slide of a half-second show, where a screenshot tool
+    needs hundreds of milliseconds on a busy machine."""
+
+    def __init__(self, display_name):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display_name.encode())
+        if not self.connection:
+            raise RuntimeError("cannot open display " + display_name)
+        self.root = self.x11.XDefaultRootWindow(self.connection)
+
+    def read(self, left, top, width, height):
+        z_pixmap, all_planes = 2, 0xFFFFFFFFFFFFFFFF
+        image = self.x11.XGetImage(self.connection, self.root, left, top, width, height,
+                                   all_planes, z_pixmap)
+        if not image:
+            raise RuntimeError("XGetImage failed")
+        try:
+            xi = image.contents
+            if xi.bits_per_pixel != 32:
+                raise RuntimeError(f"unexpected {xi.bits_per_pixel} bits a pixel")
+            data = ctypes.string_at(xi.data, xi.bytes_per_line * xi.height)
+            return Image.frombuffer("RGB", (width, height), data, "raw", "BGRX",
+                                    xi.bytes_per_line, 1)
+        finally:
+            self.x11.XDestroyImage(image)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
+
+
 class Display:
     """An Xvfb server of its own, on a free display number."""
 
@@ -46,6 +97,8 @@ class Display:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
+        self.width, self.height = width, height
+        self.reader = None
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.window_manager = None
@@ -59,6 +112,8 @@ class Display:
                 "the window manager")
 
     def close(self):
+        if self.reader:
+            self.reader.close()
         if self.window_manager:
             self.window_manager.terminate()
             self.window_manager.wait(timeout=10)
@@ -70,14 +125,9 @@ class Display:
 
     def screenshot(self, save_as=None):
         """The whole screen as an RGB picture; save_as keeps a copy among the test's shots."""
-        data = subprocess.run(["import", "-window", "root", "png:-"], env=self.env,
-                              check=True, capture_output=True).stdout
-        path = os.path.join(tempfile.gettempdir(), f"lumivue-shot-{os.getpid()}.png")
-        with open(path, "wb") as f:
-            f.write(data)
-        image = Image.open(path).convert("RGB")
-        image.load()
-        os.unlink(path)
+        if self.reader is None:
+            self.reader = ScreenReader(self.name)
+        image = self.reader.read(0, 0, self.width, self.height)
         if save_as:
             os.makedirs(SHOTS_DIR, exist_ok=True)
             image.save(os.path.join(SHOTS_DIR, save_as))
@@ -149,7 +199,7 @@ class Program:
 
 
 def tools_missing():
-    return [t for t in ("Xvfb", "xdotool", "import", "xprop") if not shutil.which(t)]
+    return [t for t in ("Xvfb", "xdotool", "xprop", "xwininfo") if not shutil.which(t)]
 
 
 class EndToEndTest(unittest.TestCase):

@@ -1,14 +1,10 @@
 """A slide show of half a second walks through the folder in order and loops; Pause freezes
 it, Resume goes on and Stop ends it. Everything is watched on the screen: the picture drawn at
 20, 20 in the client area and the status label beside the buttons."""
-import ctypes
-import ctypes.util
 import time
 import unittest
 
-from PIL import Image
-
-from harness import EndToEndTest, close_to, wait_for, write_picture
+from harness import EndToEndTest, ScreenReader, close_to, wait_for, write_picture
 
 # Distinct colours, one picture each, in the order the file list sorts their names.
 SLIDES = [("s1.bmp", (255, 0, 0)), ("s2.bmp", (0, 192, 0)), ("s3.bmp", (0, 0, 255)),
@@ -28,55 +24,6 @@ LABEL = (232, 528, 201, 25)
 WATCHED = (0, 0, 640, 560)
 # How long a frozen show is watched: four intervals of the half-second delay.
 STEADY_SECONDS = 2.0
-
-
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
-                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-
-
-class ScreenReader:
-    """Reads screen areas straight from the X server through libX11: a few milliseconds a
-    read, fast enough to see every slide of a half-second show, where a screenshot tool
-    needs hundreds of milliseconds on a busy machine."""
-
-    def __init__(self, display_name):
-        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.connection = self.x11.XOpenDisplay(display_name.encode())
-        if not self.connection:
-            raise RuntimeError("cannot open display " + display_name)
-        self.root = self.x11.XDefaultRootWindow(self.connection)
-
-    def read(self, left, top, width, height):
-        z_pixmap, all_planes = 2, 0xFFFFFFFFFFFFFFFF
-        image = self.x11.XGetImage(self.connection, self.root, left, top, width, height,
-                                   all_planes, z_pixmap)
-        if not image:
-            raise RuntimeError("XGetImage failed")
-        try:
-            xi = image.contents
-            if xi.bits_per_pixel != 32:
-                raise RuntimeError(f"unexpected {xi.bits_per_pixel} bits a pixel")
-            data = ctypes.string_at(xi.data, xi.bytes_per_line * xi.height)
-            return Image.frombuffer("RGB", (width, height), data, "raw", "BGRX",
-                                    xi.bytes_per_line, 1)
-        finally:
-            self.x11.XDestroyImage(image)
-
-    def close(self):
-        self.x11.XCloseDisplay(self.connection)
 
 
 def button_spot(button):
