@@ -64,7 +64,6 @@ public:
     }
 
     quint8 u8() { return readLe<quint8>(); }
-    qint8 i8() { return static_cast<qint8>(readLe<quint8>()); }
     quint16 u16() { return readLe<quint16>(); }
     qint16 i16() { return static_cast<qint16>(readLe<quint16>()); }
     quint32 u32() { return readLe<quint32>(); }

@@ -298,7 +298,7 @@ bool EmfRecords::createFont(ByteReader& r)
     f.height = r.i32();
     f.width = r.i32();
     f.escapement = r.i32();
-    f.orientation = r.i32();
+    r.i32(); // orientation: glyphs follow the escapement
     f.weight = r.i32();
     f.italic = r.u8();
     f.underline = r.u8();

@@ -59,7 +59,6 @@ struct Font
     double height = 0; // logical units; negative gives the em height, positive the cell height
     double width = 0;
     int escapement = 0; // tenths of a degree
-    int orientation = 0;
     int weight = 400;
     bool italic = false;
     bool underline = false;

@@ -84,8 +84,6 @@ public:
     Player(QPainter* painter, Dialect dialect, const QTransform& deviceToOutput);
 
     bool spend(qint64 units);
-    bool exhausted() const { return m_exhausted; }
-    Dialect dialect() const { return m_dialect; }
     DcState& dc() { return m_dc; }
     const QRectF& drawnBounds() const { return m_drawnBounds; }
 

@@ -214,7 +214,7 @@ bool WmfRecords::createFont(ByteReader& r)
     f.height = r.i16();
     f.width = r.i16();
     f.escapement = r.i16();
-    f.orientation = r.i16();
+    r.i16(); // orientation: glyphs follow the escapement
     f.weight = r.i16();
     f.italic = r.u8();
     f.underline = r.u8();
