@@ -339,8 +339,8 @@ void FileList::refill()
 
 void FileList::showSelection()
 {
+    // The view repaints the rows it deselects; the move is the program's, so it runs no Click.
     const QModelIndex index = m_model->index(m_index);
-    const QSignalBlocker blocker(m_view->selectionModel());
     m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(index);
 }

@@ -1,9 +1,11 @@
 #include "toolkit/file_list.h"
 #include "toolkit/natural_sort.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,37 @@ TEST(NaturalSort, OrdersNamesAsPeopleReadThem)
             EXPECT_FALSE(tk::naturalLess(c.expected[i + 1], c.expected[i]));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A container that holds the list outside any window.
+struct LooseContainer final : tk::Container
+{
+    QWidget widget;
+    QWidget* containerWidget() const override { return const_cast<QWidget*>(&widget); }
+};
+
+TEST_F(FileListFolder, SelectingByProgramRunsClickEachTimeAndLeavesOneEntrySelected)
+{
+    LooseContainer parent;
+    tk::FileList list(parent, { 0, 0, 100, 200 }, folder(), QStringLiteral("*.jpg"));
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    ASSERT_TRUE(list.setSelected(0));
+    ASSERT_TRUE(list.setSelected(2));
+    ASSERT_TRUE(list.setSelected(2)); // selecting the selected entry again runs Click again
+    EXPECT_EQ(clicks, 3);
+    EXPECT_FALSE(list.setSelected(list.ListCount()));
+    EXPECT_FALSE(list.setSelected(-1));
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(list.ListIndex(), 2);
+    const auto* view = static_cast<QAbstractItemView*>(list.widget());
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 2);
 }
 
 } // namespace
