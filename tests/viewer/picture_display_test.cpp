@@ -173,7 +173,7 @@ TEST_F(PictureDisplay, UnreadableFilesKeepThePreviousPictureAndTakeTheNewName)
 {
     writePicture(folder(), QStringLiteral("1good.bmp"), 30, 40, Qt::blue);
     writeFile(
-        folder(), QStringLiteral("2corrupt.jpg"), QByteArray("\xff\xd8\xff\xe0 not a jpeg", 18));
+        folder(), QStringLiteral("2corrupt.jpg"), QByteArrayLiteral("\xff\xd8\xff\xe0 not a jpeg"));
     writeFile(folder(), QStringLiteral("3empty.gif"), {});
     writeFile(folder(), QStringLiteral("4text.bmp"), QByteArray("hello"));
     QImage png(10, 10, QImage::Format_RGB32);
