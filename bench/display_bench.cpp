@@ -1,11 +1,11 @@
 // Full-size display of a 24-megapixel JPEG, from the list click to the picture set, against
 // Qt's own reader into a fresh image and against the entropy-decoding floor (1/8 scale).
 
+#include "bench/timing.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -39,19 +39,6 @@ QImage photoLike(int width, int height, quint32 seed)
         }
     }
     return image;
-}
-
-double medianMs(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // libjpeg at 1/8 scale: every coefficient is still entropy-decoded, but only the DC terms go
@@ -95,12 +82,12 @@ int main(int argc, char* argv[])
     viewer::SlideView view;
     view.Hide();
     int next = 0;
-    const double display = medianMs([&] {
+    const double display = bench::medianMs(runs, [&] {
         view.File1.setSelected(next);
         next = 1 - next;
     });
-    const double qt = medianMs([&] { QImageReader(dir.filePath(names[0])).read(); });
-    const double floor = medianMs([&] { decodeEighth(bytes); });
+    const double qt = bench::medianMs(runs, [&] { QImageReader(dir.filePath(names[0])).read(); });
+    const double floor = bench::medianMs(runs, [&] { decodeEighth(bytes); });
 
     std::printf("Display of a 6000x4000 JPEG (%.1f MB, quality 92, photo-like gradients and "
                 "grain), median of %d runs, offscreen platform\n",

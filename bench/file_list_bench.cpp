@@ -1,12 +1,12 @@
 // Refilling the file list for a folder of 100,000 files of which 50,000 are pictures, against
 // Qt's ready-made parts and against a bare read of the folder with a plain sort.
 
+#include "bench/timing.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
 #include <QCollator>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -23,19 +23,6 @@
 
 namespace {
 constexpr int runs = 7;
-
-double medianMs(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void makeFiles(const QString& folder)
 {
@@ -97,17 +84,17 @@ int main(int argc, char* argv[])
     QDir::setCurrent(empty.path());
     viewer::SlideView view;
     view.Hide();
-    const double ours = medianMs([&] {
+    const double ours = bench::medianMs(runs, [&] {
         view.File1.setPath(empty.path());
         view.File1.setPath(folder);
     });
-    const double emptyRefill = medianMs([&] { view.File1.setPath(empty.path()); });
+    const double emptyRefill = bench::medianMs(runs, [&] { view.File1.setPath(empty.path()); });
     view.File1.setPath(folder);
     QListWidget list;
     qsizetype qtCount = 0;
-    const double qt = medianMs([&] { qtCount = qtReference(folder, list); });
+    const double qt = bench::medianMs(runs, [&] { qtCount = qtReference(folder, list); });
     size_t bareCount = 0;
-    const double bare = medianMs([&] { bareCount = bareReference(folder); });
+    const double bare = bench::medianMs(runs, [&] { bareCount = bareReference(folder); });
 
     std::printf("Refilling the file list: 100,000 files, 50,000 pictures (IMG_n.jpg/JPG/gif/bmp/"
                 "jpeg) and 50,000 others, median of %d runs, offscreen platform\n",

@@ -2,12 +2,12 @@
 // type pattern is set on the old folder, then the path on the new one), against pointing the
 // file list at the new folder alone; and one access-code check.
 
+#include "bench/timing.h"
 #include "toolkit/settings.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,19 +19,6 @@
 namespace {
 constexpr int runs = 7;
 constexpr int pictures = 40000;
-
-double medianMs(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QString makeFolder(const QString& parent, const QString& name)
 {
@@ -57,11 +44,11 @@ int main(int argc, char* argv[])
     view.Hide();
 
     bool atA = true;
-    const double change = medianMs([&] {
+    const double change = bench::medianMs(runs, [&] {
         view.Dir1.setPath(atA ? b : a);
         atA = !atA;
     });
-    const double pathOnly = medianMs([&] {
+    const double pathOnly = bench::medianMs(runs, [&] {
         view.File1.setPath(atA ? b : a);
         atA = !atA;
     });
@@ -73,7 +60,8 @@ int main(int argc, char* argv[])
         "  File1.setPath alone:                                         %7.1f ms\n", pathOnly);
 
     tk::Settings::setAccessCode(QStringLiteral("1234"));
-    const double check = medianMs([] { tk::Settings::accessCodeMatches(QStringLiteral("1234")); });
+    const double check
+        = bench::medianMs(runs, [] { tk::Settings::accessCodeMatches(QStringLiteral("1234")); });
     std::printf(
         "Access-code check (Argon2id, interactive limits), median of %d: %7.1f ms\n", runs, check);
     return 0;

@@ -2,6 +2,7 @@
 // the start and at the end of the list (a cost that grew with the position would show here),
 // and the cost of reading a typed delay.
 
+#include "bench/timing.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/number_text.h"
 #include "toolkit/timer.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -40,16 +40,7 @@ public:
 // Median microseconds of one call of `work`, over `repeats` calls each made after `setUp`.
 double medianUs(const std::function<void()>& setUp, const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        setUp();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e3);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(repeats, work, setUp) * 1000;
 }
 
 void makePictures(const QString& folder)
