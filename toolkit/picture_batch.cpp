@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <malloc.h>
+#include <numeric>
 
 namespace tk {
 
@@ -19,14 +20,18 @@ constexpr qint64 budgetKib = 48 * 1024;
 
 // The memory one read holds while it decodes, in KiB: the file's bytes, plus the picture at
 // 1/8 of its size for a JPEG (its decoder scales inside the transform) or at its full size for
-// the types that are decoded whole and then scaled.
+// the types that are decoded whole and then scaled. Only a regular file's header is read: opening
+// a pipe would wait for a writer.
 int costKib(const QString& path)
 {
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return 1;
     const QImageReader header(path);
     const QSize natural = header.size();
     const qint64 pixels = natural.isValid() ? qint64(natural.width()) * natural.height() : 0;
     const qint64 decoded = header.format() == "jpeg" ? pixels * 4 / 64 : pixels * 4;
-    return static_cast<int>(std::min(budgetKib, (QFileInfo(path).size() + decoded) / 1024 + 1));
+    return static_cast<int>(std::min(budgetKib, (file.size() + decoded) / 1024 + 1));
 }
 
 // The reading threads, one a core. Blocks of a megabyte and more are taken straight from the
@@ -64,29 +69,23 @@ std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& pat
 {
     std::vector<size_t> of;
     const std::vector<QString> distinct = distinctPaths(paths, of);
-    struct Job
-    {
-        const QString* path;
-        int cost;
-        std::optional<Picture> picture;
-    };
-    std::vector<Job> jobs;
-    for (const QString& path : distinct)
-        jobs.push_back({ &path, costKib(path), std::nullopt });
-
+    std::vector<std::optional<Picture>> read(distinct.size());
+    std::vector<size_t> jobs(distinct.size());
+    std::iota(jobs.begin(), jobs.end(), size_t(0));
     // Each job writes only its own element, so the results need no lock.
     QSemaphore budget(static_cast<int>(budgetKib));
     static Readers readers;
-    QtConcurrent::blockingMap(&readers, jobs, [&](Job& job) {
-        budget.acquire(job.cost);
-        const QSemaphoreReleaser release(budget, job.cost);
-        job.picture = LoadPicture(*job.path, size);
+    QtConcurrent::blockingMap(&readers, jobs, [&](size_t j) {
+        const int cost = costKib(distinct[j]);
+        budget.acquire(cost);
+        const QSemaphoreReleaser release(budget, cost);
+        read[j] = LoadPicture(distinct[j], size);
     });
 
     std::vector<std::optional<Picture>> pictures;
     pictures.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
-        pictures.push_back(jobs[of[i]].picture);
+        pictures.push_back(read[of[i]]);
     return pictures;
 }
 

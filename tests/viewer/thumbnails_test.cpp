@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 using testing_support::ViewerTest;
@@ -321,6 +322,18 @@ TEST_F(ThumbnailPages, AnUnreadableFileKeepsTheSlotsOldPictureAndTakesTheNewCapt
     EXPECT_EQ(colourIn(v.images[6]->picture()), colourOf(6));
     EXPECT_EQ(colourIn(v.images[5]->picture()), colourOf(4));
     EXPECT_EQ(v.File1.ListIndex(), 10);
+}
+
+TEST_F(ThumbnailPages, AFileReplacedByAPipeIsSkippedWithoutWaiting)
+{
+    auto& v = listOf(3);
+    const QString path = QDir(folder()).filePath(nameOf(1));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    v.cmdThumbs.press();
+    EXPECT_TRUE(v.images[1]->picture().isEmpty());
+    EXPECT_EQ(v.captions[1]->Caption(), nameOf(1));
+    EXPECT_EQ(colourIn(v.images[2]->picture()), colourOf(2));
 }
 
 TEST_F(ThumbnailPages, AnEmptyListIsRefusedWithTwoDifferentTitles)
