@@ -2,6 +2,7 @@
 
 #include "toolkit/jpeg_decoder.h"
 #include "toolkit/metafile/metafile.h"
+#include "toolkit/picture_decode.h"
 #include "toolkit/picture_file.h"
 
 #include <QBuffer>
@@ -115,9 +116,21 @@ std::optional<Picture> read(const QString& path, QSize size)
 {
     try {
         const std::optional<QByteArray> bytes = readPictureFile(path, maxFileBytes);
-        if (!bytes || bytes->isEmpty())
+        if (!bytes)
             return std::nullopt;
-        QImage image = decode(path, *bytes, size);
+        return decodePicture(path, *bytes, size);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+std::optional<Picture> decodePicture(const QString& path, const QByteArray& bytes, QSize size)
+{
+    try {
+        if (bytes.isEmpty())
+            return std::nullopt;
+        QImage image = decode(path, bytes, size);
         if (image.isNull())
             return std::nullopt;
         return Picture(std::move(image));
@@ -125,7 +138,6 @@ std::optional<Picture> read(const QString& path, QSize size)
         return std::nullopt;
     }
 }
-} // namespace
 
 std::optional<Picture> LoadPicture(const QString& path)
 {

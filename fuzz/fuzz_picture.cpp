@@ -1,0 +1,33 @@
+// libFuzzer target for the raster picture loader: JPEG through the program's own decoder, GIF,
+// BMP and ICO through Qt's readers, at the natural size or decoded straight to a given size.
+#include "fuzz_target.h"
+#include "picture_input.h"
+#include "toolkit/picture_decode.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const QSize target = fuzz::pictureSize(data[0]);
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    // Metafiles have targets of their own.
+    if (tk::metafile::looksLikeMetafile(bytes))
+        return -1;
+    const std::optional<tk::Picture> picture = tk::decodePicture(QString(), bytes, target);
+    if (!picture)
+        return 0;
+    // What the loader promises of every picture it gives.
+    const QSize got(picture->width(), picture->height());
+    if (got.isEmpty() || (target.isValid() && got != target)
+        || qint64(got.width()) * got.height() * 4 > tk::maxDecodedBytes)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,293 @@
+// Writes the seed inputs of the picture target into the folder given first: small JPEGs of every
+// kind the decoders handle, GIFs and icons made here, and every file of the folders given after
+// it. Each goes in twice, at the natural size and at the thumbnail size.
+#include "picture_input.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
+
+namespace {
+
+void appendU16(QByteArray& out, int value, bool bigEndian = false)
+{
+    const char lo = char(value & 0xff), hi = char(value >> 8 & 0xff);
+    out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+}
+
+void appendU32(QByteArray& out, int value, bool bigEndian = false)
+{
+    appendU16(out, bigEndian ? value >> 16 : value & 0xffff, bigEndian);
+    appendU16(out, bigEndian ? value & 0xffff : value >> 16, bigEndian);
+}
+
+// An APP1 payload holding an orientation, in either byte order.
+QByteArray exif(int orientation, bool bigEndian)
+{
+    QByteArray out("Exif\0\0", 6);
+    out.append(bigEndian ? "MM" : "II");
+    appendU16(out, 42, bigEndian);
+    appendU32(out, 8, bigEndian);
+    appendU16(out, 1, bigEndian);
+    appendU16(out, 0x0112, bigEndian);
+    appendU16(out, 3, bigEndian);
+    appendU32(out, 1, bigEndian);
+    appendU16(out, orientation, bigEndian);
+    appendU16(out, 0, bigEndian);
+    appendU32(out, 0, bigEndian);
+    return out;
+}
+
+struct Jpeg
+{
+    const char* name;
+    int width, height;
+    J_COLOR_SPACE input = JCS_RGB;
+    J_COLOR_SPACE stored = JCS_YCbCr;
+    int hSampling = 2, vSampling = 2;
+    bool progressive = false;
+    bool arithmetic = false;
+    int restartRows = 0;
+    int orientation = 0; // 0: no EXIF segment
+    int quality = 75;
+};
+
+int componentsOf(J_COLOR_SPACE space)
+{
+    return space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
+}
+
+// Smooth fields with a little texture, so that the entropy data holds AC coefficients.
+std::vector<JSAMPLE> pixels(const Jpeg& kind)
+{
+    const int components = componentsOf(kind.input);
+    std::vector<JSAMPLE> out(size_t(kind.width) * size_t(kind.height) * size_t(components));
+    size_t at = 0;
+    for (int y = 0; y < kind.height; ++y) {
+        for (int x = 0; x < kind.width; ++x) {
+            for (int c = 0; c < components; ++c)
+                out[at++] = JSAMPLE(
+                    (x * (c + 1) * 255 / kind.width + y * 255 / kind.height + ((x ^ y) & 8) * 3)
+                    & 0xff);
+        }
+    }
+    return out;
+}
+
+QByteArray encode(const Jpeg& kind)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = JDIMENSION(kind.width);
+    info.image_height = JDIMENSION(kind.height);
+    info.input_components = componentsOf(kind.input);
+    info.in_color_space = kind.input;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, kind.stored);
+    jpeg_set_quality(&info, kind.quality, TRUE);
+    if (kind.stored == JCS_YCbCr || kind.stored == JCS_YCCK) {
+        info.comp_info[0].h_samp_factor = kind.hSampling;
+        info.comp_info[0].v_samp_factor = kind.vSampling;
+    }
+    if (kind.progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = kind.arithmetic ? TRUE : FALSE;
+    info.restart_in_rows = kind.restartRows;
+    jpeg_start_compress(&info, TRUE);
+    if (kind.orientation) {
+        const QByteArray app1 = exif(kind.orientation, kind.orientation % 2 == 0);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
+            unsigned(app1.size()));
+    }
+    std::vector<JSAMPLE> data = pixels(kind);
+    const size_t stride = size_t(kind.width) * size_t(info.input_components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = data.data() + info.next_scanline * stride;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(length));
+    std::free(buffer);
+    return out;
+}
+
+const Jpeg jpegs[] = {
+    { "baseline-420", 67, 41 },
+    { "baseline-444", 33, 17, JCS_RGB, JCS_YCbCr, 1, 1 },
+    { "baseline-422", 40, 24, JCS_RGB, JCS_YCbCr, 2, 1 },
+    { "baseline-440", 24, 40, JCS_RGB, JCS_YCbCr, 1, 2 },
+    { "baseline-411", 70, 20, JCS_RGB, JCS_YCbCr, 4, 1 },
+    { "rgb", 20, 20, JCS_RGB, JCS_RGB, 1, 1 },
+    { "grey", 45, 30, JCS_GRAYSCALE, JCS_GRAYSCALE },
+    { "cmyk", 30, 20, JCS_CMYK, JCS_CMYK },
+    { "ycck", 30, 20, JCS_CMYK, JCS_YCCK },
+    { "progressive", 64, 48, JCS_RGB, JCS_YCbCr, 2, 2, true },
+    { "progressive-grey", 50, 31, JCS_GRAYSCALE, JCS_GRAYSCALE, 1, 1, true },
+    { "arithmetic", 48, 32, JCS_RGB, JCS_YCbCr, 2, 2, false, true },
+    { "arithmetic-progressive", 48, 32, JCS_RGB, JCS_YCbCr, 2, 2, true, true },
+    { "restarts", 80, 64, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 1 },
+    { "restarts-progressive", 80, 64, JCS_RGB, JCS_YCbCr, 2, 2, true, false, 1 },
+    // Large enough to be decoded in bands on several threads, yet small as a file.
+    { "banded", 2048, 1152, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 4, 0, 10 },
+    { "banded-grey", 1800, 1400, JCS_GRAYSCALE, JCS_GRAYSCALE, 1, 1, false, false, 0, 6, 10 },
+    { "orientation-2", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 2 },
+    { "orientation-3", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 3 },
+    { "orientation-4", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 4 },
+    { "orientation-5", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 5 },
+    { "orientation-6", 31, 17, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 6 },
+    { "orientation-7", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, true, false, 0, 7 },
+    { "orientation-8", 32, 16, JCS_GRAYSCALE, JCS_GRAYSCALE, 1, 1, false, false, 0, 8 },
+};
+
+// A GIF of (x + y) % 16 stripes with literal 8-bit LZW codes; a clear code every 100 pixels
+// keeps the code width fixed.
+QByteArray gif(int width, int height, int frames, bool interlaced, bool localTable)
+{
+    QByteArray out("GIF89a");
+    appendU16(out, width);
+    appendU16(out, height);
+    out.append(char(localTable ? 0x00 : 0xf6)).append('\0').append('\0');
+    QByteArray table;
+    for (int i = 0; i < 128; ++i)
+        table.append(char(i * 2)).append(char(255 - i * 2)).append(char(i * 37));
+    if (!localTable)
+        out.append(table);
+    for (int f = 0; f < frames; ++f) {
+        out.append("\x21\xf9\x04\x05\x0a\x00\x03\x00", 8); // 0.1 s, colour 3 transparent
+        out.append(char(0x2c));
+        appendU32(out, 0);
+        appendU16(out, width);
+        appendU16(out, height);
+        out.append(char((localTable ? 0x86 : 0) | (interlaced ? 0x40 : 0)));
+        if (localTable)
+            out.append(table);
+        out.append(char(7));
+        QByteArray codes;
+        for (int i = 0; i < width * height; ++i) {
+            if (i % 100 == 0)
+                codes.append(char(0x80));
+            codes.append(char((i % width + i / width + f) % 16));
+        }
+        codes.append(char(0x81));
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            out.append(char(block.size())).append(block);
+        }
+        out.append('\0');
+    }
+    return out.append(';');
+}
+
+QByteArray saved(const QImage& image, const char* format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
+QImage stripes(int side, QImage::Format format)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / side, y * 255 / side, (x ^ y) & 0xff, x * 4));
+    }
+    return image.convertToFormat(format);
+}
+
+// An icon's entry for a picture held as a BMP without its file header (twice the height, with
+// the mask after the colours) or as a PNG.
+QByteArray iconEntry(const QImage& image, bool png)
+{
+    if (png)
+        return saved(image, "png");
+    QByteArray dib = saved(image, "bmp").mid(14);
+    const int height = image.height() * 2;
+    dib[8] = char(height & 0xff);
+    dib[9] = char(height >> 8 & 0xff);
+    return dib.append(QByteArray(image.height() * ((image.width() + 31) / 32 * 4), '\0'));
+}
+
+QByteArray icon(const std::vector<std::pair<QImage, bool>>& pictures)
+{
+    QByteArray out;
+    appendU16(out, 0);
+    appendU16(out, 1);
+    appendU16(out, int(pictures.size()));
+    QByteArray data;
+    const int dataStart = 6 + 16 * int(pictures.size());
+    for (const auto& [image, png] : pictures) {
+        const QByteArray entry = iconEntry(image, png);
+        out.append(char(image.width() & 0xff)).append(char(image.height() & 0xff));
+        out.append(char(image.colorCount() & 0xff)).append('\0');
+        appendU16(out, 1);
+        appendU16(out, image.depth());
+        appendU32(out, int(entry.size()));
+        appendU32(out, dataStart + int(data.size()));
+        data.append(entry);
+    }
+    return out + data;
+}
+
+bool put(const QDir& out, const QString& name, const QByteArray& file)
+{
+    for (size_t size = 0; size < 2; ++size) {
+        QFile seed(out.filePath(QStringLiteral("%1-%2").arg(size).arg(name)));
+        if (!seed.open(QIODevice::WriteOnly) || seed.write(fuzz::pictureInput(size, file)) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool putMade(const QDir& out)
+{
+    bool ok = true;
+    for (const Jpeg& kind : jpegs)
+        ok &= put(out, QLatin1String(kind.name) + QLatin1String(".jpg"), encode(kind));
+    ok &= put(out, QStringLiteral("still.gif"), gif(37, 23, 1, false, false));
+    ok &= put(out, QStringLiteral("interlaced.gif"), gif(20, 33, 1, true, false));
+    ok &= put(out, QStringLiteral("frames.gif"), gif(16, 16, 3, false, true));
+    ok &= put(out, QStringLiteral("qt.ico"), saved(stripes(32, QImage::Format_ARGB32), "ico"));
+    ok &= put(out, QStringLiteral("several.ico"),
+        icon({ { stripes(16, QImage::Format_Indexed8), false },
+            { stripes(48, QImage::Format_RGB888), false },
+            { stripes(24, QImage::Format_Mono), false },
+            { stripes(64, QImage::Format_ARGB32), true } }));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT [FOLDER...]\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    bool ok = out.mkpath(QStringLiteral(".")) && putMade(out);
+    for (int i = 2; i < argc; ++i) {
+        const QDir folder(QString::fromLocal8Bit(argv[i]));
+        const QString prefix = folder.dirName() + QLatin1Char('-');
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            QFile file(folder.filePath(name));
+            ok &= file.open(QIODevice::ReadOnly) && put(out, prefix + name, file.readAll());
+        }
+    }
+    return ok ? 0 : 1;
+}
