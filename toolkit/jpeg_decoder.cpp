@@ -4,6 +4,8 @@
 #include "toolkit/picture.h"
 #include "toolkit/picture_buffers.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -162,7 +164,7 @@ int threadsFor(const jpeg_decompress_struct& info)
     const JDIMENSION pixels = info.output_width * info.output_height;
     if (info.progressive_mode || pixels < 2 * minPixelsPerThread)
         return 1;
-    const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
+    const int cores = QThread::idealThreadCount(); // the cores this process may run on
     return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
 }
 
