@@ -1,5 +1,5 @@
 #include "toolkit/metafile/emf_records.h"
-#include "toolkit/metafile/wmf_records.h"
+#include "toolkit/metafile/record_fields.h"
 
 namespace tk::metafile {
 
@@ -7,18 +7,6 @@ namespace {
 
 constexpr quint32 maxPoints = 1u << 20;
 constexpr quint32 maxRegionRects = 20000;
-
-QPointF pointL(ByteReader& r)
-{
-    const qint32 x = r.i32(), y = r.i32();
-    return QPointF(x, y);
-}
-
-QRectF rectL(ByteReader& r)
-{
-    const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
-}
 
 bool isSmall(quint32 type)
 {
@@ -29,14 +17,8 @@ QPolygonF readPoints(ByteReader& r, quint32 count, bool small)
 {
     QPolygonF p;
     p.reserve(count);
-    for (quint32 i = 0; i < count; ++i) {
-        if (small) {
-            const qint16 x = r.i16(), y = r.i16();
-            p.append(QPointF(x, y));
-        } else {
-            p.append(pointL(r));
-        }
-    }
+    for (quint32 i = 0; i < count; ++i)
+        p.append(small ? readPoint16(r) : readPointL(r));
     return p;
 }
 
@@ -48,7 +30,7 @@ std::optional<QPainterPath> readRegionData(ByteReader r)
     r.u32();
     const quint32 count = r.u32();
     r.u32();
-    const QRectF bound = rectL(r);
+    const QRectF bound = readRectL(r);
     if (!r.ok() || !r.has(qsizetype(std::min(count, maxRegionRects + 1)) * 16))
         return std::nullopt;
     QPainterPath path;
@@ -58,7 +40,7 @@ std::optional<QPainterPath> readRegionData(ByteReader r)
         return path;
     }
     for (quint32 i = 0; i < count; ++i)
-        path.addRect(rectL(r));
+        path.addRect(readRectL(r));
     return path;
 }
 
@@ -67,23 +49,22 @@ bool EmfRecords::playShapes(quint32 type, ByteReader& r, bool* handled)
     *handled = true;
     switch (type) {
     case 42:
-        m_player.ellipse(rectL(r));
+        m_player.ellipse(readRectL(r));
         break;
     case 43:
-        m_player.rectangle(rectL(r));
+        m_player.rectangle(readRectL(r));
         break;
     case 44: {
-        const QRectF box = rectL(r);
-        const qint32 w = r.i32(), h = r.i32();
-        m_player.roundRect(box, QSizeF(w, h));
+        const QRectF box = readRectL(r);
+        m_player.roundRect(box, readSizeL(r));
         break;
     }
     case 45:
     case 46:
     case 47:
     case 55: {
-        const QRectF box = rectL(r);
-        const QPointF start = pointL(r), end = pointL(r);
+        const QRectF box = readRectL(r);
+        const QPointF start = readPointL(r), end = readPointL(r);
         const auto kind = type == 45 ? Player::ArcKind::Arc
             : type == 46             ? Player::ArcKind::Chord
             : type == 47             ? Player::ArcKind::Pie
@@ -93,7 +74,7 @@ bool EmfRecords::playShapes(quint32 type, ByteReader& r, bool* handled)
         break;
     }
     case 41: {
-        const QPointF c = pointL(r);
+        const QPointF c = readPointL(r);
         const quint32 radius = r.u32();
         const float start = r.f32(), sweep = r.f32();
         if (r.ok() && std::isfinite(start) && std::isfinite(sweep))
@@ -101,10 +82,10 @@ bool EmfRecords::playShapes(quint32 type, ByteReader& r, bool* handled)
         break;
     }
     case 54:
-        m_player.lineTo(pointL(r));
+        m_player.lineTo(readPointL(r));
         break;
     case 15: {
-        const QPointF p = pointL(r);
+        const QPointF p = readPointL(r);
         m_player.setPixel(p, readColorRef(r));
         break;
     }

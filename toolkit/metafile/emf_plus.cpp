@@ -1,6 +1,7 @@
 #include "toolkit/metafile/emf_plus.h"
 
 #include "toolkit/metafile/metafile_internal.h"
+#include "toolkit/metafile/record_fields.h"
 #include "toolkit/metafile/text_codec.h"
 
 #include <cmath>
@@ -9,12 +10,11 @@ namespace tk::metafile {
 
 namespace {
 
+/// A world matrix; the identity when it is not finite or cannot be inverted.
 QTransform readMatrix(ByteReader& r)
 {
-    const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(),
-                dy = r.f32();
-    const QTransform t(m11, m12, m21, m22, dx, dy);
-    return std::isfinite(m11 + m12 + m21 + m22 + dx + dy) && t.isInvertible() ? t : QTransform();
+    const QTransform t = readXform(r);
+    return t.isInvertible() ? t : QTransform();
 }
 
 void apply(QTransform& world, const QTransform& t, quint16 flags)
@@ -259,8 +259,7 @@ void EmfPlus::stroke(const QPainterPath& path, quint8 penId)
         return;
     QPen pen = o->pen;
     const QTransform t = toOutput();
-    const double scale = std::sqrt(std::abs(t.determinant()));
-    if (o->penWidth * scale < 1) {
+    if (o->penWidth * axisScale(t) < 1) {
         pen.setWidthF(1);
         pen.setCosmetic(true);
     } else {

@@ -67,8 +67,7 @@ bool EmfPlus::drawRecord(quint16 type, quint16 flags, ByteReader& r)
         const QRectF src = readPlusRect(r, false);
         QPolygonF dest;
         if (type == 0x401A) {
-            const QRectF d = readPlusRect(r, compressed);
-            dest = { d.topLeft(), d.topRight(), d.bottomLeft() };
+            dest = parallelogram(readPlusRect(r, compressed));
         } else {
             dest = readPlusPoints(r, std::min<quint32>(r.u32(), 3), flags);
         }
@@ -215,12 +214,9 @@ void EmfPlus::drawImage(const PlusObject& image, const QRectF& src, const QPolyg
     }
     if (picture.isNull() || source.width() == 0 || source.height() == 0)
         return;
-    const QPointF ux = (dest[1] - dest[0]) / source.width(),
-                  uy = (dest[2] - dest[0]) / source.height();
-    const QPointF o = dest[0] - ux * source.left() - uy * source.top();
     if (!begin())
         return;
-    p->setTransform(QTransform(ux.x(), ux.y(), uy.x(), uy.y(), o.x(), o.y()) * t);
+    p->setTransform(sourceToParallelogram(source, dest) * t);
     p->setRenderHint(QPainter::SmoothPixmapTransform, true);
     p->drawImage(source, picture, source);
     end();

@@ -1,4 +1,5 @@
 #include "toolkit/metafile/emf_plus.h"
+#include "toolkit/metafile/record_fields.h"
 
 #include <QLinearGradient>
 
@@ -247,8 +248,7 @@ QPolygonF readPlusPoints(ByteReader& r, quint32 count, quint16 flags)
             last += QPointF(dx, dy);
             p.append(last);
         } else if (flags & 0x4000) {
-            const qint16 x = r.i16(), y = r.i16();
-            p.append(QPointF(x, y));
+            p.append(readPoint16(r));
         } else {
             const float x = r.f32(), y = r.f32();
             p.append(std::isfinite(x + y) ? QPointF(x, y) : QPointF());

@@ -3,6 +3,7 @@
 #include "toolkit/metafile/byte_reader.h"
 #include "toolkit/metafile/emf_plus.h"
 #include "toolkit/metafile/emf_records.h"
+#include "toolkit/metafile/record_fields.h"
 
 #include <algorithm>
 
@@ -53,21 +54,18 @@ std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
     ByteReader r(bytes);
     const quint32 type = r.u32(), size = r.u32();
     EmfInfo info;
-    const qint32 bl = r.i32(), bt = r.i32(), br = r.i32(), bb = r.i32();
-    const qint32 fl = r.i32(), ft = r.i32(), fr = r.i32(), fb = r.i32();
+    info.bounds = readRectL(r);
+    info.frame = readRectL(r);
     const quint32 signature = r.u32();
     if (!r.ok() || type != 1 || signature != emfSignature || size < 88
         || size > quint32(bytes.size()))
         return std::nullopt;
-    info.bounds = QRectF(QPointF(bl, bt), QPointF(br, bb));
-    info.frame = QRectF(QPointF(fl, ft), QPointF(fr, fb));
     r.seek(52);
     r.u32();
     info.handles = r.u16();
     r.seek(72);
-    const qint32 dx = r.i32(), dy = r.i32(), mx = r.i32(), my = r.i32();
-    info.devicePixels = QSizeF(dx, dy);
-    info.deviceMillimetres = QSizeF(mx, my);
+    info.devicePixels = readSizeL(r);
+    info.deviceMillimetres = readSizeL(r);
     if (!(info.devicePixels.width() > 0 && info.devicePixels.height() > 0
             && info.deviceMillimetres.width() > 0 && info.deviceMillimetres.height() > 0)) {
         info.devicePixels = QSizeF(1920, 1080);

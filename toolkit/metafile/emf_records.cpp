@@ -1,39 +1,9 @@
 #include "toolkit/metafile/emf_records.h"
 
 #include "toolkit/metafile/dib.h"
-#include "toolkit/metafile/wmf_records.h"
+#include "toolkit/metafile/record_fields.h"
 
 namespace tk::metafile {
-
-namespace {
-
-QPointF pointL(ByteReader& r)
-{
-    const qint32 x = r.i32(), y = r.i32();
-    return QPointF(x, y);
-}
-
-QSizeF sizeL(ByteReader& r)
-{
-    const qint32 w = r.i32(), h = r.i32();
-    return QSizeF(w, h);
-}
-
-QRectF rectL(ByteReader& r)
-{
-    const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
-}
-
-QTransform xform(ByteReader& r)
-{
-    const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(),
-                dy = r.f32();
-    const QTransform t(m11, m12, m21, m22, dx, dy);
-    return std::isfinite(m11 + m12 + m21 + m22 + dx + dy) ? t : QTransform();
-}
-
-} // namespace
 
 bool EmfRecords::isOutput(quint32 type)
 {
@@ -99,19 +69,19 @@ bool EmfRecords::playState(quint32 type, ByteReader& r, bool* handled)
         m_player.restoreDc(r.i32());
         break;
     case 27:
-        m_player.moveTo(pointL(r));
+        m_player.moveTo(readPointL(r));
         break;
     case 57:
         dc.clockwiseArcs = r.u32() == 2;
         break;
     case 26:
-        m_player.offsetClip(pointL(r));
+        m_player.offsetClip(readPointL(r));
         break;
     case 29:
-        m_player.excludeClipRect(rectL(r));
+        m_player.excludeClipRect(readRectL(r));
         break;
     case 30:
-        m_player.intersectClipRect(rectL(r));
+        m_player.intersectClipRect(readRectL(r));
         break;
     default:
         return playPaths(type, r, handled);
@@ -163,16 +133,16 @@ bool EmfRecords::playMapping(quint32 type, ByteReader& r, bool* handled)
     *handled = true;
     switch (type) {
     case 9:
-        m_player.setWindowExt(sizeL(r));
+        m_player.setWindowExt(readSizeL(r));
         break;
     case 10:
-        m_player.setWindowOrg(pointL(r));
+        m_player.setWindowOrg(readPointL(r));
         break;
     case 11:
-        m_player.setViewportExt(sizeL(r));
+        m_player.setViewportExt(readSizeL(r));
         break;
     case 12:
-        m_player.setViewportOrg(pointL(r));
+        m_player.setViewportOrg(readPointL(r));
         break;
     case 17:
         m_player.setMapMode(int(r.u32()));
@@ -191,10 +161,10 @@ bool EmfRecords::playMapping(quint32 type, ByteReader& r, bool* handled)
         break;
     }
     case 35:
-        m_player.setWorldTransform(xform(r));
+        m_player.setWorldTransform(readXform(r));
         break;
     case 36: {
-        const QTransform t = xform(r);
+        const QTransform t = readXform(r);
         m_player.modifyWorldTransform(t, r.u32());
         break;
     }
@@ -280,7 +250,7 @@ bool EmfRecords::createPen(ByteReader& r, bool extended)
             o.pen.style = PsNull;
     } else {
         o.pen.style = r.u32();
-        o.pen.width = sizeL(r).width();
+        o.pen.width = readSizeL(r).width();
         o.pen.color = readColorRef(r);
     }
     if (!r.ok())

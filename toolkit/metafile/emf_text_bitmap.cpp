@@ -1,5 +1,6 @@
 #include "toolkit/metafile/dib.h"
 #include "toolkit/metafile/emf_records.h"
+#include "toolkit/metafile/record_fields.h"
 #include "toolkit/metafile/text_codec.h"
 
 namespace tk::metafile {
@@ -7,11 +8,6 @@ namespace tk::metafile {
 namespace {
 
 constexpr quint32 maxChars = 1u << 16;
-
-QPolygonF parallelogram(const QRectF& r)
-{
-    return { r.topLeft(), r.topRight(), r.bottomLeft() };
-}
 
 std::optional<QImage> recordDib(const ByteReader& record, qsizetype at, const DibColors& colors)
 {
@@ -65,16 +61,15 @@ bool EmfRecords::textRecord(const ByteReader& record, qsizetype at, bool wide, b
     ByteReader r = record.span(at, 40);
     TextRun run;
     run.advancedMode = advanced;
-    const qint32 x = r.i32(), y = r.i32();
-    run.reference = QPointF(x, y);
+    run.reference = readPointL(r);
     const quint32 count = r.u32(), offString = r.u32();
     run.options = r.u32();
-    const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
+    const QRectF rect = readRectL(r);
     const quint32 offDx = r.u32();
     if (!r.ok() || count > maxChars)
         return false;
-    if ((run.options & (EtoOpaque | EtoClipped)) && rt > l && b > t)
-        run.rect = QRectF(QPointF(l, t), QPointF(rt, b));
+    if ((run.options & (EtoOpaque | EtoClipped)) && rect.width() > 0 && rect.height() > 0)
+        run.rect = rect;
     const ByteReader str = record.span(offString, qsizetype(count) * (wide ? 2 : 1));
     if (!str.ok())
         return false;
@@ -103,15 +98,12 @@ bool EmfRecords::smallText(const ByteReader& record)
 {
     ByteReader r = record.span(8, record.size() - 8);
     TextRun run;
-    const qint32 x = r.i32(), y = r.i32();
-    run.reference = QPointF(x, y);
+    run.reference = readPointL(r);
     const quint32 count = r.u32(), options = r.u32();
     run.advancedMode = r.u32() == 2;
     r.skip(8);
-    if (!(options & 0x100)) {
-        const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
-        run.rect = QRectF(QPointF(l, t), QPointF(rt, b));
-    }
+    if (!(options & 0x100))
+        run.rect = readRectL(r);
     run.options = options & ~quint32(0x300);
     const bool bytes = options & 0x200;
     if (!r.ok() || count > maxChars || !r.has(qsizetype(count) * (bytes ? 1 : 2)))
@@ -151,10 +143,8 @@ bool EmfRecords::plgBlt(const ByteReader& record, DibColors colors)
 {
     ByteReader r = record.span(24, record.size() - 24);
     QPolygonF dest;
-    for (int i = 0; i < 3; ++i) {
-        const qint32 x = r.i32(), y = r.i32();
-        dest.append(QPointF(x, y));
-    }
+    for (int i = 0; i < 3; ++i)
+        dest.append(readPointL(r));
     const qint32 sx = r.i32(), sy = r.i32(), sw = r.i32(), sh = r.i32();
     ByteReader u = record.span(92, 4);
     colors.paletteIndices = u.u32() == 1;
@@ -232,8 +222,7 @@ bool EmfRecords::gradientFill(ByteReader& r)
     QList<QPointF> points;
     QList<QColor> colors;
     for (quint32 i = 0; i < vertices; ++i) {
-        const qint32 x = r.i32(), y = r.i32();
-        points.append(QPointF(x, y));
+        points.append(readPointL(r));
         colors.append(vertexColor(r));
     }
     for (quint32 i = 0; i < shapes && r.ok(); ++i) {

@@ -73,6 +73,15 @@ struct TextRun
 /// The mean scale of a transform: the square root of its determinant.
 double axisScale(const QTransform& t);
 
+/// A rectangle as the parallelogram that blits take: top-left, top-right, bottom-left.
+inline QPolygonF parallelogram(const QRectF& r)
+{
+    return { r.topLeft(), r.topRight(), r.bottomLeft() };
+}
+
+/// Maps a source rectangle of a bitmap onto a parallelogram (top-left, top-right, bottom-left).
+QTransform sourceToParallelogram(const QRectF& src, const QPolygonF& dest);
+
 /// The playback engine: a device context (objects, mapping, clipping, paths) that turns
 /// record-level drawing calls into QPainter calls on the output picture. With no painter it
 /// only measures: `drawnBounds` collects the logical extent of what would be drawn.

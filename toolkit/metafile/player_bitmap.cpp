@@ -7,16 +7,6 @@ namespace tk::metafile {
 
 namespace {
 
-/// Maps a source rectangle of a bitmap onto a logical parallelogram (top-left, top-right,
-/// bottom-left).
-QTransform sourceToLogical(const QRectF& src, const QPolygonF& dest)
-{
-    const QPointF tl = dest[0], tr = dest[1], bl = dest[2];
-    const QPointF ux = (tr - tl) / src.width(), uy = (bl - tl) / src.height();
-    const QPointF o = tl - ux * src.left() - uy * src.top();
-    return QTransform(ux.x(), ux.y(), uy.x(), uy.y(), o.x(), o.y());
-}
-
 quint32 ternary(quint32 rop, quint32 p, quint32 s, quint32 d)
 {
     quint32 r = 0;
@@ -33,6 +23,14 @@ bool usesSource(quint32 rop)
 }
 
 } // namespace
+
+QTransform sourceToParallelogram(const QRectF& src, const QPolygonF& dest)
+{
+    const QPointF tl = dest[0], tr = dest[1], bl = dest[2];
+    const QPointF ux = (tr - tl) / src.width(), uy = (bl - tl) / src.height();
+    const QPointF o = tl - ux * src.left() - uy * src.top();
+    return QTransform(ux.x(), ux.y(), uy.x(), uy.y(), o.x(), o.y());
+}
 
 QImage Player::ropCombine(const QImage& source, const QRect& area, quint32 rop)
 {
@@ -78,7 +76,7 @@ void Player::bitBlt(
     if (m_clipEmpty)
         return;
     const QTransform imageToOutput
-        = source ? sourceToLogical(sourceRect, dest) * m_transform : QTransform();
+        = source ? sourceToParallelogram(sourceRect, dest) * m_transform : QTransform();
     if (rop3 == 0xCC && source) {
         m_painter->setTransform(imageToOutput);
         m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -133,8 +131,7 @@ void Player::alphaBlend(
         }
     }
     premultiplied.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    const QPolygonF quad { dest.topLeft(), dest.topRight(), dest.bottomLeft() };
-    m_painter->setTransform(sourceToLogical(sourceRect, quad) * m_transform);
+    m_painter->setTransform(sourceToParallelogram(sourceRect, parallelogram(dest)) * m_transform);
     m_painter->setOpacity(std::clamp(constAlpha, 0, 255) / 255.0);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_painter->drawImage(sourceRect, premultiplied, sourceRect);
@@ -151,8 +148,7 @@ void Player::transparentBlt(QImage source, const QRectF& sourceRect, const QRect
                 line[x] = 0;
         }
     }
-    const QPolygonF quad { dest.topLeft(), dest.topRight(), dest.bottomLeft() };
-    bitBlt(&source, sourceRect, quad, 0xCC0020);
+    bitBlt(&source, sourceRect, parallelogram(dest), 0xCC0020);
 }
 
 } // namespace tk::metafile

@@ -1,22 +1,11 @@
 #include "toolkit/metafile/dib.h"
+#include "toolkit/metafile/record_fields.h"
 #include "toolkit/metafile/text_codec.h"
 #include "toolkit/metafile/wmf_records.h"
 
 namespace tk::metafile {
 
 namespace {
-
-QPointF yx(ByteReader& r)
-{
-    const qint16 y = r.i16(), x = r.i16();
-    return QPointF(x, y);
-}
-
-QRectF brtl(ByteReader& r)
-{
-    const qint16 b = r.i16(), rt = r.i16(), t = r.i16(), l = r.i16();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
-}
 
 std::optional<QPolygonF> points(ByteReader& r)
 {
@@ -25,16 +14,9 @@ std::optional<QPolygonF> points(ByteReader& r)
         return std::nullopt;
     QPolygonF p;
     p.reserve(count);
-    for (qint16 i = 0; i < count; ++i) {
-        const qint16 x = r.i16(), y = r.i16();
-        p.append(QPointF(x, y));
-    }
+    for (qint16 i = 0; i < count; ++i)
+        p.append(readPoint16(r));
     return p;
-}
-
-QPolygonF parallelogram(const QRectF& r)
-{
-    return { r.topLeft(), r.topRight(), r.bottomLeft() };
 }
 
 } // namespace
@@ -44,24 +26,24 @@ bool WmfRecords::playShapes(quint16 function, ByteReader& r, bool* handled)
     *handled = true;
     switch (function) {
     case 0x0213:
-        m_player.lineTo(yx(r));
+        m_player.lineTo(readPointYx(r));
         break;
     case 0x0418:
-        m_player.ellipse(brtl(r));
+        m_player.ellipse(readRectBrtl(r));
         break;
     case 0x041B:
-        m_player.rectangle(brtl(r));
+        m_player.rectangle(readRectBrtl(r));
         break;
     case 0x061C: {
-        const qint16 h = r.i16(), w = r.i16();
-        m_player.roundRect(brtl(r), QSizeF(w, h));
+        const QSizeF corner = readSizeYx(r);
+        m_player.roundRect(readRectBrtl(r), corner);
         break;
     }
     case 0x0817:
     case 0x081A:
     case 0x0830: {
-        const QPointF end = yx(r), start = yx(r);
-        const QRectF box = brtl(r);
+        const QPointF end = readPointYx(r), start = readPointYx(r);
+        const QRectF box = readRectBrtl(r);
         const auto kind = function == 0x0817 ? Player::ArcKind::Arc
             : function == 0x081A             ? Player::ArcKind::Pie
                                              : Player::ArcKind::Chord;
@@ -84,7 +66,7 @@ bool WmfRecords::playShapes(quint16 function, ByteReader& r, bool* handled)
         return polyPolygon(r);
     case 0x041F: {
         const QColor c = readColorRef(r);
-        m_player.setPixel(yx(r), c);
+        m_player.setPixel(readPointYx(r), c);
         break;
     }
     case 0x0228:
@@ -130,7 +112,7 @@ bool WmfRecords::textOut(ByteReader& r)
         return r.ok();
     ByteReader bytes = r.sub((count + 1) / 2 * 2);
     TextRun run;
-    run.reference = yx(r);
+    run.reference = readPointYx(r);
     run.text = decodeText(bytes.data(), count, m_player.dc().font.charset, {}, nullptr);
     m_player.text(run);
     return true;
@@ -139,13 +121,13 @@ bool WmfRecords::textOut(ByteReader& r)
 bool WmfRecords::extTextOut(ByteReader& r)
 {
     TextRun run;
-    run.reference = yx(r);
+    run.reference = readPointYx(r);
     const qint16 count = r.i16();
     run.options = r.u16();
     if (run.options & (EtoOpaque | EtoClipped)) {
-        const qint16 l = r.i16(), t = r.i16(), rt = r.i16(), b = r.i16();
+        const QRectF rect = readRect16(r);
         if (r.ok())
-            run.rect = QRectF(QPointF(l, t), QPointF(rt, b));
+            run.rect = rect;
     }
     if (!r.ok() || count < 0)
         return false;
@@ -168,10 +150,10 @@ bool WmfRecords::playBitmaps(quint16 function, ByteReader& r, bool* handled)
     switch (function) {
     case 0x061D: {
         const quint32 rop = r.u32();
-        const qint16 h = r.i16(), w = r.i16();
-        const QPointF p = yx(r);
+        const QSizeF size = readSizeYx(r);
+        const QPointF p = readPointYx(r);
         if (r.ok())
-            m_player.bitBlt(nullptr, {}, parallelogram(QRectF(p, QSizeF(w, h))), rop);
+            m_player.bitBlt(nullptr, {}, parallelogram(QRectF(p, size)), rop);
         break;
     }
     case 0x0940:
@@ -196,31 +178,31 @@ bool WmfRecords::stretchDib(quint16 function, ByteReader& r)
     if (function == 0x0D33) {
         palIndices = r.u16() == 1;
         r.skip(4);
-        const QPointF s = yx(r);
-        const qint16 h = r.i16(), w = r.i16();
-        src = QRectF(s, QSizeF(w, h));
-        dest = QRectF(yx(r), QSizeF(w, h));
+        const QPointF s = readPointYx(r);
+        const QSizeF size = readSizeYx(r);
+        src = QRectF(s, size);
+        dest = QRectF(readPointYx(r), size);
     } else if (function == 0x0940) {
         rop = r.u32();
-        const QPointF s = yx(r);
+        const QPointF s = readPointYx(r);
         bitmap = words != 9;
         if (!bitmap)
             r.skip(2);
-        const qint16 h = r.i16(), w = r.i16();
-        src = QRectF(s, QSizeF(w, h));
-        dest = QRectF(yx(r), QSizeF(w, h));
+        const QSizeF size = readSizeYx(r);
+        src = QRectF(s, size);
+        dest = QRectF(readPointYx(r), size);
     } else {
         rop = r.u32();
         if (function == 0x0F43)
             palIndices = r.u16() == 1;
-        const qint16 sh = r.i16(), sw = r.i16();
-        const QPointF s = yx(r);
+        const QSizeF sourceSize = readSizeYx(r);
+        const QPointF s = readPointYx(r);
         bitmap = function == 0x0F43 || words != 11;
         if (!bitmap)
             r.skip(2);
-        const qint16 dh = r.i16(), dw = r.i16();
-        src = QRectF(s, QSizeF(sw, sh));
-        dest = QRectF(yx(r), QSizeF(dw, dh));
+        const QSizeF destSize = readSizeYx(r);
+        src = QRectF(s, sourceSize);
+        dest = QRectF(readPointYx(r), destSize);
     }
     if (!r.ok())
         return false;

@@ -1,5 +1,6 @@
 #include "toolkit/metafile/wmf_reader.h"
 
+#include "toolkit/metafile/record_fields.h"
 #include "toolkit/metafile/wmf_records.h"
 
 namespace tk::metafile {
@@ -42,13 +43,12 @@ void scanWindow(const QByteArray& bytes, WmfInfo& info)
         if (words < 3 || !r.has(qsizetype(words) * 2 - 6) || function == 0)
             return;
         if (function == 0x020B && !info.firstWindow) {
-            const qint16 y = r.i16(), x = r.i16();
-            origin = QPointF(x, y);
+            origin = readPointYx(r);
             haveOrigin = true;
         } else if (function == 0x020C && !info.firstWindow) {
-            const qint16 h = r.i16(), w = r.i16();
-            if (w != 0 && h != 0)
-                info.firstWindow = QRectF(haveOrigin ? origin : QPointF(), QSizeF(w, h));
+            const QSizeF extent = readSizeYx(r);
+            if (extent.width() != 0 && extent.height() != 0)
+                info.firstWindow = QRectF(haveOrigin ? origin : QPointF(), extent);
         } else if (function == 0x0103 && !info.firstWindow) {
             info.mapModeBeforeWindow = true;
         } else if (function == 0x0626 && !embeddedBroken) {
@@ -70,9 +70,8 @@ std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes)
     if (r.u32() == placeableKey) {
         info.placeable = true;
         r.u16();
-        const qint16 left = r.i16(), top = r.i16(), right = r.i16(), bottom = r.i16();
+        info.placeableBounds = readRect16(r);
         info.unitsPerInch = r.u16();
-        info.placeableBounds = QRectF(QPointF(left, top), QPointF(right, bottom));
         r.seek(22);
     } else {
         r.seek(0);

@@ -1,39 +1,9 @@
 #include "toolkit/metafile/wmf_records.h"
 
 #include "toolkit/metafile/dib.h"
+#include "toolkit/metafile/record_fields.h"
 
 namespace tk::metafile {
-
-namespace {
-
-QPointF point16(ByteReader& r)
-{
-    const qint16 x = r.i16(), y = r.i16();
-    return QPointF(x, y);
-}
-
-/// Reads y then x, the order most WMF records keep.
-QPointF pointYx(ByteReader& r)
-{
-    const qint16 y = r.i16(), x = r.i16();
-    return QPointF(x, y);
-}
-
-/// Reads bottom, right, top, left.
-QRectF rectBrtl(ByteReader& r)
-{
-    const qint16 b = r.i16(), rt = r.i16(), t = r.i16(), l = r.i16();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
-}
-
-} // namespace
-
-QColor readColorRef(ByteReader& r)
-{
-    const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
-    r.u8();
-    return QColor(red, green, blue);
-}
 
 bool WmfRecords::play(quint16 function, ByteReader& r)
 {
@@ -85,16 +55,16 @@ bool WmfRecords::playState(quint16 function, ByteReader& r, bool* handled)
         dc.charExtra = r.i16();
         break;
     case 0x0214:
-        m_player.moveTo(pointYx(r));
+        m_player.moveTo(readPointYx(r));
         break;
     case 0x0415:
-        m_player.excludeClipRect(rectBrtl(r));
+        m_player.excludeClipRect(readRectBrtl(r));
         break;
     case 0x0416:
-        m_player.intersectClipRect(rectBrtl(r));
+        m_player.intersectClipRect(readRectBrtl(r));
         break;
     case 0x0220:
-        m_player.offsetClip(pointYx(r));
+        m_player.offsetClip(readPointYx(r));
         break;
     default:
         *handled = false;
@@ -112,15 +82,13 @@ bool WmfRecords::playMapping(quint16 function, ByteReader& r, bool* handled)
         m_player.setMapMode(r.i16() == MmIsotropic ? MmIsotropic : MmAnisotropic);
         break;
     case 0x020B:
-        m_player.setWindowOrg(pointYx(r));
+        m_player.setWindowOrg(readPointYx(r));
         break;
-    case 0x020C: {
-        const QPointF e = pointYx(r);
-        m_player.setWindowExt(QSizeF(e.x(), e.y()));
+    case 0x020C:
+        m_player.setWindowExt(readSizeYx(r));
         break;
-    }
     case 0x020F:
-        m_player.setWindowOrg(dc.windowOrg + pointYx(r));
+        m_player.setWindowOrg(dc.windowOrg + readPointYx(r));
         break;
     case 0x0410: {
         const qint16 yd = r.i16(), yn = r.i16(), xd = r.i16(), xn = r.i16();
@@ -155,7 +123,7 @@ bool WmfRecords::playObjects(quint16 function, ByteReader& r, bool* handled)
     case 0x02FA:
         o.kind = ObjectKind::Pen;
         o.pen.style = r.u16();
-        o.pen.width = point16(r).x();
+        o.pen.width = readPoint16(r).x();
         o.pen.color = readColorRef(r);
         if (r.ok())
             m_player.createObject(o);
@@ -240,7 +208,7 @@ bool WmfRecords::createRegion(ByteReader& r)
     r.skip(10);
     const qint16 scanCount = r.i16();
     r.i16();
-    const QRectF box = rectBrtl(r);
+    const QRectF box = readRectBrtl(r);
     o.region.setFillRule(Qt::WindingFill);
     for (qint16 s = 0; s < scanCount && r.has(6); ++s) {
         const quint16 count = r.u16();
@@ -293,7 +261,7 @@ bool WmfRecords::polyPolygon(ByteReader& r)
         QPolygonF p;
         p.reserve(count);
         for (int i = 0; i < count; ++i)
-            p.append(point16(r));
+            p.append(readPoint16(r));
         polygons.append(p);
     }
     m_player.polyPolygon(polygons);

@@ -36,7 +36,4 @@ private:
     Player& m_player;
 };
 
-/// Reads a 32-bit colour reference.
-QColor readColorRef(ByteReader& r);
-
 } // namespace tk::metafile

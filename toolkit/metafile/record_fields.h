@@ -1,0 +1,91 @@
+#pragma once
+
+#include "toolkit/metafile/byte_reader.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+#include <cmath>
+
+namespace tk::metafile {
+
+// The fields that records of both formats are made of. EMF keeps 32-bit values, x before y;
+// WMF keeps 16-bit values, most records y before x and rectangles bottom first.
+
+/// A 32-bit point: x, y.
+inline QPointF readPointL(ByteReader& r)
+{
+    const qint32 x = r.i32(), y = r.i32();
+    return QPointF(x, y);
+}
+
+/// A 32-bit size: width, height.
+inline QSizeF readSizeL(ByteReader& r)
+{
+    const qint32 w = r.i32(), h = r.i32();
+    return QSizeF(w, h);
+}
+
+/// A 32-bit rectangle: left, top, right, bottom.
+inline QRectF readRectL(ByteReader& r)
+{
+    const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
+    return QRectF(QPointF(l, t), QPointF(rt, b));
+}
+
+/// A 16-bit point: x, y.
+inline QPointF readPoint16(ByteReader& r)
+{
+    const qint16 x = r.i16(), y = r.i16();
+    return QPointF(x, y);
+}
+
+/// A 16-bit point stored y first.
+inline QPointF readPointYx(ByteReader& r)
+{
+    const qint16 y = r.i16(), x = r.i16();
+    return QPointF(x, y);
+}
+
+/// A 16-bit size stored height first.
+inline QSizeF readSizeYx(ByteReader& r)
+{
+    const qint16 h = r.i16(), w = r.i16();
+    return QSizeF(w, h);
+}
+
+/// A 16-bit rectangle: left, top, right, bottom.
+inline QRectF readRect16(ByteReader& r)
+{
+    const qint16 l = r.i16(), t = r.i16(), rt = r.i16(), b = r.i16();
+    return QRectF(QPointF(l, t), QPointF(rt, b));
+}
+
+/// A 16-bit rectangle stored bottom, right, top, left.
+inline QRectF readRectBrtl(ByteReader& r)
+{
+    const qint16 b = r.i16(), rt = r.i16(), t = r.i16(), l = r.i16();
+    return QRectF(QPointF(l, t), QPointF(rt, b));
+}
+
+/// A 32-bit colour reference: red, green, blue and a byte left unused.
+inline QColor readColorRef(ByteReader& r)
+{
+    const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
+    r.u8();
+    return QColor(red, green, blue);
+}
+
+/// A matrix of six floats (m11, m12, m21, m22, dx, dy); the identity when one is not finite.
+inline QTransform readXform(ByteReader& r)
+{
+    const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(),
+                dy = r.f32();
+    const QTransform t(m11, m12, m21, m22, dx, dy);
+    return std::isfinite(m11 + m12 + m21 + m22 + dx + dy) ? t : QTransform();
+}
+
+} // namespace tk::metafile
