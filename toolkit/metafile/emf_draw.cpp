@@ -44,8 +44,9 @@ std::optional<QPainterPath> readRegionData(ByteReader r)
     return path;
 }
 
-bool EmfRecords::playShapes(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playShapes(quint32 type, const ByteReader& record, bool* handled)
 {
+    ByteReader r = recordParameters(record);
     *handled = true;
     switch (type) {
     case 42:
@@ -96,8 +97,9 @@ bool EmfRecords::playShapes(quint32 type, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool EmfRecords::playPolys(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playPolys(quint32 type, const ByteReader& record, bool* handled)
 {
+    ByteReader r = recordParameters(record);
     *handled = true;
     if (type == 7 || type == 8 || type == 90 || type == 91)
         return polyPoly(type, r);
@@ -166,8 +168,9 @@ bool EmfRecords::polyPoly(quint32 type, ByteReader& r)
     return true;
 }
 
-bool EmfRecords::playRegions(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playRegions(quint32 type, const ByteReader& record, bool* handled)
 {
+    ByteReader r = recordParameters(record);
     *handled = true;
     if (type == 75) {
         const quint32 size = r.u32();

@@ -2,6 +2,7 @@
 
 #include "toolkit/metafile/dib.h"
 #include "toolkit/metafile/record_fields.h"
+#include "toolkit/metafile/record_groups.h"
 
 namespace tk::metafile {
 
@@ -19,28 +20,16 @@ bool EmfRecords::isOutput(quint32 type)
 
 bool EmfRecords::play(quint32 type, const ByteReader& record)
 {
-    ByteReader r = record.span(8, record.size() - 8);
-    bool handled = false;
-    bool ok = playState(type, r, &handled);
-    if (!handled)
-        ok = playMapping(type, r, &handled);
-    if (!handled)
-        ok = playObjects(type, r, &handled);
-    if (!handled)
-        ok = playShapes(type, r, &handled);
-    if (!handled)
-        ok = playPolys(type, r, &handled);
-    if (!handled)
-        ok = playRegions(type, r, &handled);
-    if (!handled)
-        ok = playText(type, record, &handled);
-    if (!handled)
-        ok = playBitmaps(type, record, &handled);
-    return ok || !handled;
+    using Group = bool (EmfRecords::*)(quint32, const ByteReader&, bool*);
+    static constexpr Group groups[] = { &EmfRecords::playState, &EmfRecords::playMapping,
+        &EmfRecords::playObjects, &EmfRecords::playShapes, &EmfRecords::playPolys,
+        &EmfRecords::playRegions, &EmfRecords::playText, &EmfRecords::playBitmaps };
+    return playInGroups(*this, groups, type, record);
 }
 
-bool EmfRecords::playState(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playState(quint32 type, const ByteReader& record, bool* handled)
 {
+    ByteReader r = recordParameters(record);
     DcState& dc = m_player.dc();
     *handled = true;
     switch (type) {
@@ -127,8 +116,9 @@ bool EmfRecords::playPaths(quint32 type, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool EmfRecords::playMapping(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playMapping(quint32 type, const ByteReader& record, bool* handled)
 {
+    ByteReader r = recordParameters(record);
     const DcState& dc = m_player.dc();
     *handled = true;
     switch (type) {
@@ -175,8 +165,9 @@ bool EmfRecords::playMapping(quint32 type, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool EmfRecords::playObjects(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playObjects(quint32 type, const ByteReader& record, bool* handled)
 {
+    ByteReader r = recordParameters(record);
     *handled = true;
     GdiObject o;
     switch (type) {

@@ -21,13 +21,13 @@ public:
     static bool isOutput(quint32 type);
 
 private:
-    bool playState(quint32 type, ByteReader& r, bool* handled);
+    bool playState(quint32 type, const ByteReader& record, bool* handled);
     bool playPaths(quint32 type, ByteReader& r, bool* handled);
-    bool playMapping(quint32 type, ByteReader& r, bool* handled);
-    bool playObjects(quint32 type, ByteReader& r, bool* handled);
-    bool playShapes(quint32 type, ByteReader& r, bool* handled);
-    bool playPolys(quint32 type, ByteReader& r, bool* handled);
-    bool playRegions(quint32 type, ByteReader& r, bool* handled);
+    bool playMapping(quint32 type, const ByteReader& record, bool* handled);
+    bool playObjects(quint32 type, const ByteReader& record, bool* handled);
+    bool playShapes(quint32 type, const ByteReader& record, bool* handled);
+    bool playPolys(quint32 type, const ByteReader& record, bool* handled);
+    bool playRegions(quint32 type, const ByteReader& record, bool* handled);
     bool playText(quint32 type, const ByteReader& record, bool* handled);
     bool playBitmaps(quint32 type, const ByteReader& record, bool* handled);
     bool createPen(ByteReader& r, bool extended);
@@ -42,6 +42,12 @@ private:
 
     Player& m_player;
 };
+
+/// The parameters of an EMF record: all that follows its type and size.
+inline ByteReader recordParameters(const ByteReader& record)
+{
+    return record.span(8, record.size() - 8);
+}
 
 /// A region's rectangles as a path, in the units it was stored in.
 std::optional<QPainterPath> readRegionData(ByteReader r);

@@ -96,7 +96,7 @@ bool EmfRecords::textRecord(const ByteReader& record, qsizetype at, bool wide, b
 
 bool EmfRecords::smallText(const ByteReader& record)
 {
-    ByteReader r = record.span(8, record.size() - 8);
+    ByteReader r = recordParameters(record);
     TextRun run;
     run.reference = readPointL(r);
     const quint32 count = r.u32(), options = r.u32();

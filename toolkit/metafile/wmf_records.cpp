@@ -2,24 +2,17 @@
 
 #include "toolkit/metafile/dib.h"
 #include "toolkit/metafile/record_fields.h"
+#include "toolkit/metafile/record_groups.h"
 
 namespace tk::metafile {
 
 bool WmfRecords::play(quint16 function, ByteReader& r)
 {
-    bool handled = false;
-    bool ok = playState(function, r, &handled);
-    if (!handled)
-        ok = playMapping(function, r, &handled);
-    if (!handled)
-        ok = playObjects(function, r, &handled);
-    if (!handled)
-        ok = playShapes(function, r, &handled);
-    if (!handled)
-        ok = playText(function, r, &handled);
-    if (!handled)
-        ok = playBitmaps(function, r, &handled);
-    return ok || !handled;
+    using Group = bool (WmfRecords::*)(quint16, ByteReader&, bool*);
+    static constexpr Group groups[]
+        = { &WmfRecords::playState, &WmfRecords::playMapping, &WmfRecords::playObjects,
+              &WmfRecords::playShapes, &WmfRecords::playText, &WmfRecords::playBitmaps };
+    return playInGroups(*this, groups, function, r);
 }
 
 bool WmfRecords::playState(quint16 function, ByteReader& r, bool* handled)
