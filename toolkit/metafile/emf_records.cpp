@@ -189,27 +189,25 @@ bool EmfRecords::playObjects(quint32 type, const ByteReader& record, bool* handl
     case 39: {
         const quint32 index = r.u32();
         o.kind = ObjectKind::Brush;
-        o.brush.style = r.u32();
-        o.brush.color = readColorRef(r);
-        o.brush.hatch = r.u32();
+        o.brush = readLogBrush(r, true);
         if (o.brush.style != BsNull && o.brush.style != BsHatched)
             o.brush.style = BsSolid;
         if (r.ok())
             m_player.setObject(index, o);
         break;
     }
-    case 82:
-        return createFont(r);
+    case 82: {
+        const quint32 index = r.u32();
+        o.kind = ObjectKind::Font;
+        o.font = readLogFont(r, true);
+        if (r.ok())
+            m_player.setObject(index, o);
+        break;
+    }
     case 49: {
         const quint32 index = r.u32();
         o.kind = ObjectKind::Palette;
-        r.u16();
-        const quint16 count = r.u16();
-        for (quint16 i = 0; i < count && r.has(4); ++i) {
-            const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
-            r.u8();
-            o.palette.append(qRgb(red, green, blue));
-        }
+        o.palette = readLogPalette(r);
         m_player.setObject(index, o);
         break;
     }
@@ -240,40 +238,8 @@ bool EmfRecords::createPen(ByteReader& r, bool extended)
         if (brushStyle == BsNull)
             o.pen.style = PsNull;
     } else {
-        o.pen.style = r.u32();
-        o.pen.width = readSizeL(r).width();
-        o.pen.color = readColorRef(r);
+        o.pen = readLogPen(r, true);
     }
-    if (!r.ok())
-        return false;
-    m_player.setObject(index, o);
-    return true;
-}
-
-bool EmfRecords::createFont(ByteReader& r)
-{
-    GdiObject o;
-    o.kind = ObjectKind::Font;
-    const quint32 index = r.u32();
-    Font& f = o.font;
-    f.height = r.i32();
-    f.width = r.i32();
-    f.escapement = r.i32();
-    r.i32(); // orientation: glyphs follow the escapement
-    f.weight = r.i32();
-    f.italic = r.u8();
-    f.underline = r.u8();
-    f.strikeOut = r.u8();
-    f.charset = r.u8();
-    r.skip(4);
-    QString face;
-    for (int i = 0; i < 32 && r.has(2); ++i) {
-        const quint16 c = r.u16();
-        if (!c)
-            break;
-        face.append(QChar(c));
-    }
-    f.face = face;
     if (!r.ok())
         return false;
     m_player.setObject(index, o);
@@ -282,8 +248,6 @@ bool EmfRecords::createFont(ByteReader& r)
 
 bool EmfRecords::createPatternBrush(ByteReader& r, bool mono)
 {
-    GdiObject o;
-    o.kind = ObjectKind::Brush;
     const quint32 index = r.u32(), usage = r.u32();
     const quint32 offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
     if (!r.ok())
@@ -293,8 +257,6 @@ bool EmfRecords::createPatternBrush(ByteReader& r, bool mono)
     colors.logicalPalette = &m_player.selectedPalette();
     auto image = decodeDib(
         r.span(qsizetype(offBmi) - 8, cbBmi), r.span(qsizetype(offBits) - 8, cbBits), colors);
-    o.brush.style = image ? BsDibPattern : BsSolid;
-    o.brush.color = Qt::gray;
     if (image && mono) {
         const DcState& dc = m_player.dc();
         for (int y = 0; y < image->height(); ++y) {
@@ -303,9 +265,7 @@ bool EmfRecords::createPatternBrush(ByteReader& r, bool mono)
                 line[x] = qGray(line[x]) < 128 ? dc.textColor.rgb() : dc.bkColor.rgb();
         }
     }
-    if (image)
-        o.brush.pattern = *image;
-    m_player.setObject(index, o);
+    m_player.setObject(index, patternBrushObject(image));
     return true;
 }
 

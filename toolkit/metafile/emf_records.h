@@ -31,7 +31,6 @@ private:
     bool playText(quint32 type, const ByteReader& record, bool* handled);
     bool playBitmaps(quint32 type, const ByteReader& record, bool* handled);
     bool createPen(ByteReader& r, bool extended);
-    bool createFont(ByteReader& r);
     bool createPatternBrush(ByteReader& r, bool mono);
     bool polyPoly(quint32 type, ByteReader& r);
     bool textRecord(const ByteReader& record, qsizetype textOffset, bool wide, bool advanced);

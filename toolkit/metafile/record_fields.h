@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/metafile/byte_reader.h"
+#include "toolkit/metafile/gdi_objects.h"
 
 #include <QColor>
 #include <QPointF>
@@ -9,6 +10,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <optional>
 
 namespace tk::metafile {
 
@@ -87,5 +89,21 @@ inline QTransform readXform(ByteReader& r)
     const QTransform t(m11, m12, m21, m22, dx, dy);
     return std::isfinite(m11 + m12 + m21 + m22 + dx + dy) ? t : QTransform();
 }
+
+// The logical objects, alike in both formats but for the width of their fields: `wide` reads
+// them as EMF keeps them (32-bit fields, a UTF-16 face name), otherwise as WMF does (16-bit
+// fields, an 8-bit face name).
+
+/// A logical pen: style, width (the x of a point) and colour.
+Pen readLogPen(ByteReader& r, bool wide);
+/// A logical brush: style, colour and hatch, as stored.
+Brush readLogBrush(ByteReader& r, bool wide);
+/// A logical font.
+Font readLogFont(ByteReader& r, bool wide);
+/// A logical palette: version, count and the entries.
+QList<QRgb> readLogPalette(ByteReader& r);
+/// A pattern brush with the bitmap it was made of; one whose bitmap could not be read paints
+/// solid grey.
+GdiObject patternBrushObject(const std::optional<QImage>& image);
 
 } // namespace tk::metafile

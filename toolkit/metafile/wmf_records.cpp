@@ -115,41 +115,33 @@ bool WmfRecords::playObjects(quint16 function, ByteReader& r, bool* handled)
         break;
     case 0x02FA:
         o.kind = ObjectKind::Pen;
-        o.pen.style = r.u16();
-        o.pen.width = readPoint16(r).x();
-        o.pen.color = readColorRef(r);
+        o.pen = readLogPen(r, false);
         if (r.ok())
             m_player.createObject(o);
         break;
     case 0x02FC:
         o.kind = ObjectKind::Brush;
-        o.brush.style = r.u16();
-        o.brush.color = readColorRef(r);
-        o.brush.hatch = r.u16();
+        o.brush = readLogBrush(r, false);
         if (o.brush.style == BsPattern || o.brush.style == BsDibPattern
             || o.brush.style == BsDibPatternPt)
             o.brush.style = BsSolid;
         m_player.createObject(o);
         break;
     case 0x02FB:
-        return createFont(r);
+        o.kind = ObjectKind::Font;
+        o.font = readLogFont(r, false);
+        m_player.createObject(o);
+        return true;
     case 0x0142:
     case 0x01F9:
         return patternBrush(r);
     case 0x06FF:
         return createRegion(r);
-    case 0x00F7: {
+    case 0x00F7:
         o.kind = ObjectKind::Palette;
-        r.u16();
-        const quint16 count = r.u16();
-        for (quint16 i = 0; i < count && r.has(4); ++i) {
-            const quint8 red = r.u8(), green = r.u8(), blue = r.u8();
-            r.u8();
-            o.palette.append(qRgb(red, green, blue));
-        }
+        o.palette = readLogPalette(r);
         m_player.createObject(o);
         break;
-    }
     case 0x012C: {
         const GdiObject* region = m_player.object(r.u16());
         if (region && region->kind == ObjectKind::Region) {
@@ -165,33 +157,6 @@ bool WmfRecords::playObjects(quint16 function, ByteReader& r, bool* handled)
         return true;
     }
     return r.ok();
-}
-
-bool WmfRecords::createFont(ByteReader& r)
-{
-    GdiObject o;
-    o.kind = ObjectKind::Font;
-    Font& f = o.font;
-    f.height = r.i16();
-    f.width = r.i16();
-    f.escapement = r.i16();
-    r.i16(); // orientation: glyphs follow the escapement
-    f.weight = r.i16();
-    f.italic = r.u8();
-    f.underline = r.u8();
-    f.strikeOut = r.u8();
-    f.charset = r.u8();
-    r.skip(4);
-    QByteArray face;
-    while (r.has(1) && face.size() < 32) {
-        const char c = char(r.u8());
-        if (!c)
-            break;
-        face.append(c);
-    }
-    f.face = QString::fromLatin1(face);
-    m_player.createObject(o);
-    return true;
 }
 
 bool WmfRecords::createRegion(ByteReader& r)
@@ -220,8 +185,6 @@ bool WmfRecords::createRegion(ByteReader& r)
 
 bool WmfRecords::patternBrush(ByteReader& r)
 {
-    GdiObject o;
-    o.kind = ObjectKind::Brush;
     const quint16 style = r.u16();
     const quint16 usage = r.u16();
     DibColors colors;
@@ -230,11 +193,7 @@ bool WmfRecords::patternBrush(ByteReader& r)
     std::optional<QImage> image;
     if (style != BsPattern)
         image = decodePackedDib(r.span(r.pos(), r.remaining()), colors);
-    o.brush.style = image ? BsDibPattern : BsSolid;
-    o.brush.color = Qt::gray;
-    if (image)
-        o.brush.pattern = *image;
-    m_player.createObject(o);
+    m_player.createObject(patternBrushObject(image));
     return true;
 }
 

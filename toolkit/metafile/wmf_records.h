@@ -27,7 +27,6 @@ private:
     bool polyPolygon(ByteReader& r);
     bool textOut(ByteReader& r);
     bool extTextOut(ByteReader& r);
-    bool createFont(ByteReader& r);
     bool createRegion(ByteReader& r);
     bool patternBrush(ByteReader& r);
     bool stretchDib(quint16 function, ByteReader& r);
