@@ -24,20 +24,6 @@ inline QPointF readPointL(ByteReader& r)
     return QPointF(x, y);
 }
 
-/// A 32-bit size: width, height.
-inline QSizeF readSizeL(ByteReader& r)
-{
-    const qint32 w = r.i32(), h = r.i32();
-    return QSizeF(w, h);
-}
-
-/// A 32-bit rectangle: left, top, right, bottom.
-inline QRectF readRectL(ByteReader& r)
-{
-    const qint32 l = r.i32(), t = r.i32(), rt = r.i32(), b = r.i32();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
-}
-
 /// A 16-bit point: x, y.
 inline QPointF readPoint16(ByteReader& r)
 {
@@ -52,25 +38,39 @@ inline QPointF readPointYx(ByteReader& r)
     return QPointF(x, y);
 }
 
+/// A 32-bit size: width, height.
+inline QSizeF readSizeL(ByteReader& r)
+{
+    const QPointF p = readPointL(r);
+    return QSizeF(p.x(), p.y());
+}
+
 /// A 16-bit size stored height first.
 inline QSizeF readSizeYx(ByteReader& r)
 {
-    const qint16 h = r.i16(), w = r.i16();
-    return QSizeF(w, h);
+    const QPointF p = readPointYx(r);
+    return QSizeF(p.x(), p.y());
+}
+
+/// A 32-bit rectangle: left, top, right, bottom.
+inline QRectF readRectL(ByteReader& r)
+{
+    const QPointF topLeft = readPointL(r);
+    return QRectF(topLeft, readPointL(r));
 }
 
 /// A 16-bit rectangle: left, top, right, bottom.
 inline QRectF readRect16(ByteReader& r)
 {
-    const qint16 l = r.i16(), t = r.i16(), rt = r.i16(), b = r.i16();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
+    const QPointF topLeft = readPoint16(r);
+    return QRectF(topLeft, readPoint16(r));
 }
 
 /// A 16-bit rectangle stored bottom, right, top, left.
 inline QRectF readRectBrtl(ByteReader& r)
 {
-    const qint16 b = r.i16(), rt = r.i16(), t = r.i16(), l = r.i16();
-    return QRectF(QPointF(l, t), QPointF(rt, b));
+    const QPointF bottomRight = readPointYx(r);
+    return QRectF(readPointYx(r), bottomRight);
 }
 
 /// A 32-bit colour reference: red, green, blue and a byte left unused.
