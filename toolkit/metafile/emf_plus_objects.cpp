@@ -19,26 +19,6 @@ qint32 relativeValue(ByteReader& r)
     return (v & 0x4000) ? v - 0x8000 : v;
 }
 
-Qt::BrushStyle hatchFor(quint32 style)
-{
-    switch (style) {
-    case 0:
-        return Qt::HorPattern;
-    case 1:
-        return Qt::VerPattern;
-    case 2:
-        return Qt::FDiagPattern;
-    case 3:
-        return Qt::BDiagPattern;
-    case 4:
-        return Qt::CrossPattern;
-    case 5:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::Dense4Pattern;
-    }
-}
-
 QBrush readBrush(ByteReader& r)
 {
     r.u32();
@@ -49,7 +29,7 @@ QBrush readBrush(ByteReader& r)
     case 1: {
         const quint32 style = r.u32();
         const QColor fore = plusColor(r.u32());
-        return QBrush(fore, hatchFor(style));
+        return QBrush(fore, hatchPattern(style, Qt::Dense4Pattern));
     }
     case 4: {
         const quint32 flags = r.u32();

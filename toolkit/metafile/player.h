@@ -73,6 +73,10 @@ struct TextRun
 /// The mean scale of a transform: the square root of its determinant.
 double axisScale(const QTransform& t);
 
+/// The pattern of a hatch style: horizontal, vertical, forward and backward diagonal, cross and
+/// diagonal cross; `otherwise` for any other value.
+Qt::BrushStyle hatchPattern(quint32 hatch, Qt::BrushStyle otherwise);
+
 /// A rectangle as the parallelogram that blits take: top-left, top-right, bottom-left.
 inline QPolygonF parallelogram(const QRectF& r)
 {
@@ -189,6 +193,15 @@ public:
 private:
     enum class Paint { Stroke = 1, Fill = 2, Both = 3 };
     void draw(const QPainterPath& logical, Paint what);
+    /// Ends the path and draws it.
+    void drawPath(Paint what);
+    /// While measuring notes the bounds and gives false; otherwise applies the clip and gives
+    /// whether anything of the output is left to draw on.
+    bool beginOutput(const QRectF& logicalBounds);
+    Qt::FillRule polyFillRule() const
+    {
+        return m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+    }
     void drawStroke(const QPainterPath& output, const QTransform& t);
     void drawFill(const QPainterPath& output, const QTransform& t, const Brush& brush);
     QPen outputPen(const QTransform& t) const;

@@ -114,12 +114,7 @@ void Player::penColoredBlt(const QPolygonF& dest, quint32 rop)
 void Player::alphaBlend(
     const QImage& source, const QRectF& sourceRect, const QRectF& dest, int constAlpha)
 {
-    if (!m_painter) {
-        note(dest);
-        return;
-    }
-    applyClip();
-    if (m_clipEmpty || !spend(qint64(source.width()) * source.height() / 16))
+    if (!beginOutput(dest) || !spend(qint64(source.width()) * source.height() / 16))
         return;
     QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < premultiplied.height(); ++y) {

@@ -2,31 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace tk::metafile {
 
 namespace {
-
-Qt::BrushStyle hatchStyle(quint32 hatch)
-{
-    switch (hatch) {
-    case 0:
-        return Qt::HorPattern;
-    case 1:
-        return Qt::VerPattern;
-    case 2:
-        return Qt::FDiagPattern;
-    case 3:
-        return Qt::BDiagPattern;
-    case 4:
-        return Qt::CrossPattern;
-    case 5:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern;
-    }
-}
 
 QPainter::CompositionMode ropMode(int rop2)
 {
@@ -74,6 +55,13 @@ double angleOf(const QRectF& box, QPointF p)
 double axisScale(const QTransform& t)
 {
     return std::sqrt(std::abs(t.determinant()));
+}
+
+Qt::BrushStyle hatchPattern(quint32 hatch, Qt::BrushStyle otherwise)
+{
+    static constexpr Qt::BrushStyle patterns[] = { Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+        Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern };
+    return hatch < std::size(patterns) ? patterns[hatch] : otherwise;
 }
 
 void Player::note(const QRectF& logicalBounds)
@@ -172,7 +160,7 @@ QBrush Player::outputBrush(const Brush& b) const
     case BsNull:
         return Qt::NoBrush;
     case BsHatched:
-        return QBrush(color, hatchStyle(b.hatch));
+        return QBrush(color, hatchPattern(b.hatch, Qt::SolidPattern));
     case BsPattern:
     case BsDibPattern:
     case BsDibPatternPt:
@@ -304,7 +292,7 @@ void Player::polygon(const QPolygonF& points)
 void Player::polyPolygon(const QList<QPolygonF>& polygons)
 {
     QPainterPath path;
-    path.setFillRule(m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    path.setFillRule(polyFillRule());
     for (const QPolygonF& p : polygons) {
         if (p.size() < 2)
             continue;
@@ -449,14 +437,19 @@ void Player::setPixel(QPointF p, const QColor& color)
     fillRect(r, color);
 }
 
-void Player::fillRect(const QRectF& logical, const QColor& color)
+bool Player::beginOutput(const QRectF& logicalBounds)
 {
     if (!m_painter) {
-        note(logical);
-        return;
+        note(logicalBounds);
+        return false;
     }
     applyClip();
-    if (m_clipEmpty)
+    return !m_clipEmpty;
+}
+
+void Player::fillRect(const QRectF& logical, const QColor& color)
+{
+    if (!beginOutput(logical))
         return;
     m_painter->setTransform(m_transform);
     m_painter->fillRect(logical.normalized(), color);

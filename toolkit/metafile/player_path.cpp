@@ -9,12 +9,7 @@ namespace tk::metafile {
 
 void Player::fillOutputRegion(const QPainterPath& region, const Brush* brush)
 {
-    if (!m_painter) {
-        note(m_transform.inverted().mapRect(region.boundingRect()));
-        return;
-    }
-    applyClip();
-    if (m_clipEmpty || !beginRop())
+    if (!beginOutput(m_transform.inverted().mapRect(region.boundingRect())) || !beginRop())
         return;
     m_painter->resetTransform();
     drawFill(region, QTransform(), brush ? *brush : m_dc.brush);
@@ -36,12 +31,7 @@ void Player::invertOutputRegion(const QPainterPath& region)
 
 void Player::gradientRect(const QRectF& logical, const QColor& a, const QColor& b, bool vertical)
 {
-    if (!m_painter) {
-        note(logical);
-        return;
-    }
-    applyClip();
-    if (m_clipEmpty)
+    if (!beginOutput(logical))
         return;
     const QRectF r = logical.normalized();
     QLinearGradient g(r.topLeft(), vertical ? r.bottomLeft() : r.topRight());
@@ -56,12 +46,7 @@ void Player::gradientTriangle(const QPolygonF& logical, const QColor& color)
     QPainterPath path;
     path.addPolygon(logical);
     path.closeSubpath();
-    if (!m_painter) {
-        note(path.boundingRect());
-        return;
-    }
-    applyClip();
-    if (m_clipEmpty)
+    if (!beginOutput(path.boundingRect()))
         return;
     m_painter->setTransform(m_transform);
     m_painter->fillPath(path, color);
@@ -85,30 +70,29 @@ void Player::closeFigure()
         m_path.closeSubpath();
 }
 
-void Player::fillPath()
+void Player::drawPath(Paint what)
 {
     m_inPath = false;
-    m_path.setFillRule(m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    if (int(what) & int(Paint::Fill))
+        m_path.setFillRule(polyFillRule());
     const QPainterPath logical = m_transform.inverted().map(m_path);
     m_path = QPainterPath();
-    draw(logical, Paint::Fill);
+    draw(logical, what);
+}
+
+void Player::fillPath()
+{
+    drawPath(Paint::Fill);
 }
 
 void Player::strokePath()
 {
-    m_inPath = false;
-    const QPainterPath logical = m_transform.inverted().map(m_path);
-    m_path = QPainterPath();
-    draw(logical, Paint::Stroke);
+    drawPath(Paint::Stroke);
 }
 
 void Player::strokeAndFillPath()
 {
-    m_inPath = false;
-    m_path.setFillRule(m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-    const QPainterPath logical = m_transform.inverted().map(m_path);
-    m_path = QPainterPath();
-    draw(logical, Paint::Both);
+    drawPath(Paint::Both);
 }
 
 void Player::widenPath()
@@ -121,7 +105,7 @@ void Player::widenPath()
 void Player::selectClipPath(int mode)
 {
     m_inPath = false;
-    m_path.setFillRule(m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    m_path.setFillRule(polyFillRule());
     const QPainterPath region = m_path;
     m_path = QPainterPath();
     if (!region.isEmpty())
