@@ -39,6 +39,16 @@ void onMessage(j_common_ptr info, int level)
         fail(info);
 }
 
+// Each scan of a progressive file is a pass over every block of its components, and a file may
+// hold thousands of them in a few bytes each; no encoder writes nearly this many.
+constexpr int maxScans = 100;
+
+void onProgress(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxScans)
+        fail(info);
+}
+
 // One libjpeg decompressor. Every call into the library goes through a step function below
 // that sets the jump target and holds no object with a destructor.
 struct Decoder
@@ -48,6 +58,7 @@ struct Decoder
         info.err = jpeg_std_error(&error.manager);
         error.manager.error_exit = fail;
         error.manager.emit_message = onMessage;
+        progress.progress_monitor = onProgress;
     }
     ~Decoder() { jpeg_destroy_decompress(&info); }
     Decoder(const Decoder&) = delete;
@@ -55,6 +66,7 @@ struct Decoder
 
     jpeg_decompress_struct info {};
     ErrorHandler error {};
+    jpeg_progress_mgr progress {};
 };
 
 struct Band
@@ -68,7 +80,8 @@ bool readHeader(Decoder& d, const QByteArray& bytes, bool keepExif)
 {
     if (setjmp(d.error.jump))
         return false;
-    jpeg_create_decompress(&d.info);
+    jpeg_create_decompress(&d.info); // clears every field but the error handler
+    d.info.progress = &d.progress;
     jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.constData()),
         static_cast<unsigned long>(bytes.size()));
     if (keepExif)
@@ -158,11 +171,13 @@ std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads
     return starts;
 }
 
-int threadsFor(const jpeg_decompress_struct& info)
+// A file of several scans (progressive, or one component a scan) is read whole into a buffer of
+// all its coefficients before any row comes out: each thread would hold a copy of it.
+int threadsFor(j_decompress_ptr info)
 {
     constexpr JDIMENSION minPixelsPerThread = 1 << 20;
-    const JDIMENSION pixels = info.output_width * info.output_height;
-    if (info.progressive_mode || pixels < 2 * minPixelsPerThread)
+    const JDIMENSION pixels = info->output_width * info->output_height;
+    if (jpeg_has_multiple_scans(info) || pixels < 2 * minPixelsPerThread)
         return 1;
     const int cores = QThread::idealThreadCount(); // the cores this process may run on
     return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
@@ -180,7 +195,7 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& imag
     const JDIMENSION unit
         = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
     const std::vector<JDIMENSION> starts
-        = bandStarts(head.info.output_height, std::max(unit, 1U), threadsFor(head.info));
+        = bandStarts(head.info.output_height, std::max(unit, 1U), threadsFor(&head.info));
     unsigned char* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const size_t bands = starts.size() - 1;

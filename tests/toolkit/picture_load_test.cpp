@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <vector>
@@ -175,6 +177,113 @@ bool near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
         && std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+QByteArray segment(int marker, const QByteArray& payload)
+{
+    QByteArray out;
+    out.append(char(0xff)).append(char(marker));
+    appendU16(out, int(payload.size()) + 2, true);
+    return out + payload;
+}
+
+// A Huffman table holding one symbol, coded as the single bit 0.
+QByteArray oneSymbolTable(int tableClass, int symbol)
+{
+    QByteArray payload(1, char(tableClass << 4));
+    payload.append(char(1)).append(15, '\0').append(char(symbol));
+    return segment(0xc4, payload);
+}
+
+// Entropy-coded data from a string of '0' and '1', padded with ones, every 0xff byte stuffed.
+QByteArray entropyData(QByteArray bits)
+{
+    bits.append((8 - bits.size() % 8) % 8, '1');
+    QByteArray out;
+    for (qsizetype at = 0; at < bits.size(); at += 8) {
+        out.append(char(bits.mid(at, 8).toUInt(nullptr, 2)));
+        if (out.endsWith('\xff'))
+            out.append('\0');
+    }
+    return out;
+}
+
+QByteArray frame(int marker, int width, int height, int components)
+{
+    QByteArray payload(1, char(8));
+    appendU16(payload, height, true);
+    appendU16(payload, width, true);
+    payload.append(char(components));
+    for (int c = 1; c <= components; ++c)
+        payload.append(char(c)).append(char(0x11)).append('\0');
+    return segment(marker, payload);
+}
+
+QByteArray scanHeader(const std::vector<int>& components, int first, int last, int ah, int al)
+{
+    QByteArray payload(1, char(components.size()));
+    for (int c : components)
+        payload.append(char(c)).append('\0');
+    payload.append(char(first)).append(char(last)).append(char(ah << 4 | al));
+    return segment(0xda, payload);
+}
+
+const QByteArray jpegStart
+    = QByteArray("\xff\xd8") + segment(0xdb, QByteArray(1, '\0') + QByteArray(64, '\1'));
+
+// A mid-grey progressive JPEG of `scans` scans (at most 883), built by hand so that a scan takes
+// a few bytes: the DC scan codes each block's zero difference in one bit, each AC scan, over one
+// coefficient, all blocks as one run of empty blocks. The scans keep to a valid progression: the
+// first scans of coefficients 1 to 63 at 1/2^13 of their precision, then their refinements.
+QByteArray progressiveGrey(int side, int scans)
+{
+    const int blocks = (side + 7) / 8 * ((side + 7) / 8);
+    const int run = std::bit_width(unsigned(blocks)) - 1; // an EOBn symbol codes 2^n + n bits
+    QByteArray runBits = "0" + QByteArray::number(blocks - (1 << run), 2).rightJustified(run, '0');
+    QByteArray out = jpegStart + frame(0xc2, side, side, 1) + oneSymbolTable(0, 0)
+        + oneSymbolTable(1, run << 4) + scanHeader({ 1 }, 0, 0, 0, 0)
+        + entropyData(QByteArray(blocks, '0'));
+    for (int n = 0; n + 1 < scans; ++n) {
+        const int round = n / 63, k = n % 63 + 1;
+        out += scanHeader({ 1 }, k, k, round == 0 ? 0 : 14 - round, 13 - round)
+            + entropyData(runBits);
+    }
+    return out + "\xff\xd9";
+}
+
+// A mid-grey three-component baseline JPEG built by hand in one scan a component, each block a
+// zero DC difference and an end of block (a bit each).
+QByteArray scanPerComponentGrey(int width, int height)
+{
+    const int blocks = (width + 7) / 8 * ((height + 7) / 8);
+    QByteArray out
+        = jpegStart + frame(0xc0, width, height, 3) + oneSymbolTable(0, 0) + oneSymbolTable(1, 0);
+    for (int c = 1; c <= 3; ++c)
+        out += scanHeader({ c }, 0, 63, 0, 0) + entropyData(QByteArray(blocks * 2, '0'));
+    return out + "\xff\xd9";
+}
+
+// How far the process's peak resident memory rises while `work` runs, in bytes; -1 when the
+// peak cannot be reset.
+qint64 peakRise(const std::function<void()>& work)
+{
+    const auto peak = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+        }
+        return qint64(-1);
+    };
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return -1;
+    reset.close();
+    const qint64 before = peak();
+    work();
+    return before < 0 ? -1 : peak() - before;
 }
 
 class PictureLoad : public ::testing::Test
@@ -397,6 +506,39 @@ TEST_F(PictureLoad, PicturesOverTheDecodedLimitGiveNothing)
         EXPECT_FALSE(tk::LoadPicture(file).has_value());
         EXPECT_FALSE(tk::LoadPicture(file, QSize(40, 30)).has_value());
     }
+}
+
+// Each scan is a pass over all the blocks: a few bytes a scan could keep the loader busy for
+// minutes.
+TEST_F(PictureLoad, JpegOfTooManyScansGivesNothing)
+{
+    const QRgb grey = qRgb(128, 128, 128);
+    const auto fine = tk::LoadPicture(write(QStringLiteral("64.jpg"), progressiveGrey(256, 64)));
+    ASSERT_TRUE(fine.has_value());
+    EXPECT_EQ(fine->width(), 256);
+    EXPECT_EQ(fine->image().pixel(100, 200), grey);
+    const QString many = write(QStringLiteral("883.jpg"), progressiveGrey(256, 883));
+    EXPECT_FALSE(tk::LoadPicture(many).has_value());
+    EXPECT_FALSE(tk::LoadPicture(many, QSize(40, 30)).has_value());
+}
+
+// Such a file is read whole into a buffer of all its coefficients before any row comes out, so
+// bands on several threads would each hold a copy of that buffer. Decoded at half size, the
+// picture itself is small beside it.
+TEST_F(PictureLoad, JpegOfOneComponentAScanHoldsOneCopyOfItsCoefficients)
+{
+    const int width = 4096, height = 3072;
+    const qint64 coefficients = qint64(width) * height * 3 * 2;
+    const QSize half(width / 2, height / 2);
+    const QString file = write(QStringLiteral("scans.jpg"), scanPerComponentGrey(width, height));
+    std::optional<tk::Picture> picture;
+    const qint64 rise = peakRise([&] { picture = tk::LoadPicture(file, half); });
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(QSize(picture->width(), picture->height()), half);
+    EXPECT_EQ(picture->image().pixel(half.width() - 1, half.height() - 1), qRgb(128, 128, 128));
+    if (rise < 0)
+        GTEST_SKIP() << "the peak resident memory cannot be reset here";
+    EXPECT_LT(rise, half.width() * half.height() * 4 + coefficients * 3 / 2);
 }
 
 QStringList suiteFiles(const QString& part)
