@@ -14,63 +14,51 @@ constexpr int maxClipElements = 40000;
 /// Boolean operations on paths grow fast with their size; larger clips combine as rectangles.
 constexpr int maxCombinedElements = 4000;
 
+/// The stock brushes and pens: white, light grey, grey, dark grey, black and hollow brushes;
+/// white, black and null pens; the brush and the pen of the device context.
+struct StockBrushOrPen
+{
+    quint32 which;
+    ObjectKind kind;
+    quint32 style;
+    QRgb color;
+};
+constexpr StockBrushOrPen stockBrushesAndPens[] = {
+    { 0, ObjectKind::Brush, BsSolid, 0xFFFFFFFF },
+    { 1, ObjectKind::Brush, BsSolid, 0xFFC0C0C0 },
+    { 2, ObjectKind::Brush, BsSolid, 0xFF808080 },
+    { 3, ObjectKind::Brush, BsSolid, 0xFF404040 },
+    { 4, ObjectKind::Brush, BsSolid, 0xFF000000 },
+    { 5, ObjectKind::Brush, BsNull, 0xFF000000 },
+    { 6, ObjectKind::Pen, PsSolid, 0xFFFFFFFF },
+    { 7, ObjectKind::Pen, PsSolid, 0xFF000000 },
+    { 8, ObjectKind::Pen, PsNull, 0xFF000000 },
+    { 18, ObjectKind::Brush, BsSolid, 0xFFFFFFFF },
+    { 19, ObjectKind::Pen, PsSolid, 0xFF000000 },
+};
+
 GdiObject stockObject(quint32 which)
 {
     GdiObject o;
-    auto brush = [&o](quint32 style, QColor c) {
-        o.kind = ObjectKind::Brush;
-        o.brush.style = style;
-        o.brush.color = c;
-    };
-    auto pen = [&o](quint32 style, QColor c) {
-        o.kind = ObjectKind::Pen;
-        o.pen.style = style;
-        o.pen.color = c;
-    };
-    switch (which) {
-    case 0:
-        brush(BsSolid, Qt::white);
-        break;
-    case 1:
-        brush(BsSolid, QColor(192, 192, 192));
-        break;
-    case 2:
-        brush(BsSolid, QColor(128, 128, 128));
-        break;
-    case 3:
-        brush(BsSolid, QColor(64, 64, 64));
-        break;
-    case 4:
-        brush(BsSolid, Qt::black);
-        break;
-    case 5:
-        brush(BsNull, Qt::black);
-        break;
-    case 6:
-        pen(PsSolid, Qt::white);
-        break;
-    case 7:
-        pen(PsSolid, Qt::black);
-        break;
-    case 8:
-        pen(PsNull, Qt::black);
-        break;
-    case 18:
-        brush(BsSolid, Qt::white);
-        break;
-    case 19:
-        pen(PsSolid, Qt::black);
-        break;
-    case 15:
-        o.kind = ObjectKind::Palette;
-        break;
-    default:
-        if (which >= 10 && which <= 17) {
-            o.kind = ObjectKind::Font;
-            o.font.height = 12;
-            o.font.face = QStringLiteral("Liberation Sans");
+    for (const StockBrushOrPen& stock : stockBrushesAndPens) {
+        if (stock.which != which)
+            continue;
+        o.kind = stock.kind;
+        if (stock.kind == ObjectKind::Brush) {
+            o.brush.style = stock.style;
+            o.brush.color = QColor::fromRgb(stock.color);
+        } else {
+            o.pen.style = stock.style;
+            o.pen.color = QColor::fromRgb(stock.color);
         }
-        break;
+        return o;
+    }
+    if (which == 15) {
+        o.kind = ObjectKind::Palette;
+    } else if (which >= 10 && which <= 17) {
+        o.kind = ObjectKind::Font;
+        o.font.height = 12;
+        o.font.face = QStringLiteral("Liberation Sans");
     }
     return o;
 }
