@@ -185,31 +185,14 @@ bool EmfPlus::containerRecord(quint16 type, quint16 flags, ByteReader& r)
 
 void EmfPlus::setClip(const QPainterPath& path, int mode)
 {
-    QPainterPath all;
-    all.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
-    const QPainterPath current = m_clip ? *m_clip : all;
-    switch (mode) {
-    case 0:
+    if (mode == 0) {
         m_clip = path;
-        break;
-    case 1:
-        m_clip = current.intersected(path);
-        break;
-    case 2:
-        m_clip = current.united(path);
-        break;
-    case 3:
-        m_clip = current.united(path).subtracted(current.intersected(path));
-        break;
-    case 4:
-        m_clip = current.subtracted(path);
-        break;
-    case 5:
-        m_clip = path.subtracted(current);
-        break;
-    default:
-        break;
+        return;
     }
+    QPainterPath all;
+    all.addRect(wholePlane);
+    if (const auto combined = combinePlusPaths(m_clip ? *m_clip : all, path, quint32(mode)))
+        m_clip = *combined;
 }
 
 const PlusObject* EmfPlus::objectAt(quint32 id, int type) const

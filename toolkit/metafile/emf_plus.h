@@ -85,6 +85,10 @@ private:
     QHash<quint32, State> m_saved;
 };
 
+/// Combines two paths by an EMF+ combine mode: 1 intersect, 2 union, 3 exclusive or, 4 `a`
+/// less `b`, 5 `b` less `a`; nothing for any other mode.
+std::optional<QPainterPath> combinePlusPaths(
+    const QPainterPath& a, const QPainterPath& b, quint32 mode);
 /// Reads an EMF+ path object.
 std::optional<QPainterPath> readPlusPath(ByteReader r);
 QColor plusColor(quint32 argb);

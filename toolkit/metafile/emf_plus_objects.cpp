@@ -110,7 +110,7 @@ std::optional<QPainterPath> readRegionNode(ByteReader& r, int depth)
     case 0x10000002:
         return path;
     case 0x10000003:
-        path.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
+        path.addRect(wholePlane);
         return path;
     default:
         break;
@@ -119,20 +119,7 @@ std::optional<QPainterPath> readRegionNode(ByteReader& r, int depth)
     const auto right = left ? readRegionNode(r, depth + 1) : std::nullopt;
     if (!right)
         return std::nullopt;
-    switch (type) {
-    case 1:
-        return left->intersected(*right);
-    case 2:
-        return left->united(*right);
-    case 3:
-        return left->united(*right).subtracted(left->intersected(*right));
-    case 4:
-        return left->subtracted(*right);
-    case 5:
-        return right->subtracted(*left);
-    default:
-        return std::nullopt;
-    }
+    return combinePlusPaths(*left, *right, type);
 }
 
 void readPen(ByteReader& r, PlusObject& o)
@@ -199,6 +186,25 @@ void readFont(ByteReader& r, PlusObject& o)
 }
 
 } // namespace
+
+std::optional<QPainterPath> combinePlusPaths(
+    const QPainterPath& a, const QPainterPath& b, quint32 mode)
+{
+    switch (mode) {
+    case 1:
+        return a.intersected(b);
+    case 2:
+        return a.united(b);
+    case 3:
+        return a.united(b).subtracted(a.intersected(b));
+    case 4:
+        return a.subtracted(b);
+    case 5:
+        return b.subtracted(a);
+    default:
+        return std::nullopt;
+    }
+}
 
 QColor plusColor(quint32 argb)
 {

@@ -86,7 +86,7 @@ QPainterPath rectPath(const QRectF& r)
 
 QPainterPath everything()
 {
-    return rectPath(QRectF(-1e7, -1e7, 2e7, 2e7));
+    return rectPath(wholePlane);
 }
 
 } // namespace

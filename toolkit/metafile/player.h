@@ -70,6 +70,9 @@ struct TextRun
     bool advancedMode = false;
 };
 
+/// The rectangle that stands for the whole plane: an unlimited region.
+constexpr QRectF wholePlane(-1e7, -1e7, 2e7, 2e7);
+
 /// The mean scale of a transform: the square root of its determinant.
 double axisScale(const QTransform& t);
 
