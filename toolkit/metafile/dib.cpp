@@ -74,14 +74,25 @@ std::optional<Header> readHeader(ByteReader& r)
     return h;
 }
 
+/// The entries of the palette of a picture of at most 8 bits a pixel.
+qsizetype paletteEntries(const Header& h)
+{
+    return h.colorsUsed ? qsizetype(std::min<quint32>(h.colorsUsed, 256))
+                        : qsizetype(1) << h.bitCount;
+}
+
+int paletteEntryBytes(const Header& h, const DibColors& colors)
+{
+    return colors.paletteIndices ? 2 : h.paletteEntrySize;
+}
+
 QList<QRgb> readPalette(const ByteReader& info, const Header& h, const DibColors& colors)
 {
     QList<QRgb> palette;
     if (h.bitCount > 8)
         return palette;
-    qsizetype count
-        = h.colorsUsed ? qsizetype(std::min<quint32>(h.colorsUsed, 256)) : 1 << h.bitCount;
-    const int entry = colors.paletteIndices ? 2 : h.paletteEntrySize;
+    qsizetype count = paletteEntries(h);
+    const int entry = paletteEntryBytes(h, colors);
     ByteReader p
         = info.span(h.paletteOffset, std::max<qsizetype>(0, info.size() - h.paletteOffset));
     count = std::min(count, p.size() / entry);
@@ -193,7 +204,9 @@ std::optional<QImage> decodeRle(
 {
     const bool four = h.compression == BiRle4;
     int x = 0, y = 0;
-    auto put = [&](uint index) {
+    // The `i`th pixel of a run: a byte, or in 4-bit pictures one half of it, high half first.
+    auto put = [&](quint8 byte, int i) {
+        const uint index = four ? (i % 2 ? byte & 0x0F : byte >> 4) : byte;
         if (x < h.width && y < h.height) {
             const int row = h.topDown ? y : h.height - 1 - y;
             reinterpret_cast<QRgb*>(image.scanLine(row))[x] = paletteColor(palette, index);
@@ -204,7 +217,7 @@ std::optional<QImage> decodeRle(
         const quint8 count = bits.u8(), value = bits.u8();
         if (count) {
             for (int i = 0; i < count && x < h.width; ++i)
-                put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
+                put(value, i);
             continue;
         }
         if (value == 0) {
@@ -219,8 +232,7 @@ std::optional<QImage> decodeRle(
             const qsizetype bytes = four ? (value + 1) / 2 : value;
             ByteReader run = bits.sub(bytes);
             for (int i = 0; i < value && run.ok(); ++i) {
-                const quint8 b = four ? quint8(run.data()[i / 2]) : run.u8();
-                put(four ? (i % 2 ? b & 0x0F : b >> 4) : b);
+                put(four ? quint8(run.data()[i / 2]) : run.u8(), i);
             }
             bits.skip(bytes % 2);
         }
@@ -276,11 +288,8 @@ std::optional<QImage> decodePackedDib(ByteReader packed, const DibColors& colors
     if (!h)
         return std::nullopt;
     qsizetype offset = h->paletteOffset;
-    if (h->bitCount <= 8 && h->compression != BiJpeg && h->compression != BiPng) {
-        const qsizetype count
-            = h->colorsUsed ? std::min<quint32>(h->colorsUsed, 256) : 1 << h->bitCount;
-        offset += count * (colors.paletteIndices ? 2 : h->paletteEntrySize);
-    }
+    if (h->bitCount <= 8 && h->compression != BiJpeg && h->compression != BiPng)
+        offset += paletteEntries(*h) * paletteEntryBytes(*h, colors);
     if (offset > packed.size())
         return std::nullopt;
     return decodeDib(packed.span(0, offset), packed.span(offset, packed.size() - offset), colors);

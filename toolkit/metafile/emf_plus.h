@@ -92,6 +92,8 @@ std::optional<QPainterPath> combinePlusPaths(
 /// Reads an EMF+ path object.
 std::optional<QPainterPath> readPlusPath(ByteReader r);
 QColor plusColor(quint32 argb);
+/// Reads `count` UTF-16 units, as many as there are.
+QString readPlusChars(ByteReader& r, quint32 count);
 QPolygonF readPlusPoints(ByteReader& r, quint32 count, quint16 flags);
 QRectF readPlusRect(ByteReader& r, bool compressed);
 

@@ -233,8 +233,7 @@ void EmfPlus::drawString(quint16 flags, ByteReader& r, bool driver)
         const quint32 options = r.u32();
         r.u32();
         const quint32 count = std::min<quint32>(r.u32(), 8192);
-        for (quint32 i = 0; i < count && r.has(2); ++i)
-            text.append(QChar(r.u16()));
+        text = readPlusChars(r, count);
         positions = readPlusPoints(r, count, 0);
         if (!(options & 1))
             return;
@@ -242,8 +241,7 @@ void EmfPlus::drawString(quint16 flags, ByteReader& r, bool driver)
         r.u32();
         const quint32 length = std::min<quint32>(r.u32(), 8192);
         layout = readPlusRect(r, false);
-        for (quint32 i = 0; i < length && r.has(2); ++i)
-            text.append(QChar(r.u16()));
+        text = readPlusChars(r, length);
     }
     if (!font || text.isEmpty() || !m_player.spend(text.size() * 8) || !begin())
         return;

@@ -175,10 +175,7 @@ void readFont(ByteReader& r, PlusObject& o)
     const qint32 style = r.i32();
     r.u32();
     const quint32 length = std::min<quint32>(r.u32(), 64);
-    QString family;
-    for (quint32 i = 0; i < length && r.has(2); ++i)
-        family.append(QChar(r.u16()));
-    o.font.setFamily(family);
+    o.font.setFamily(readPlusChars(r, length));
     o.font.setBold(style & 1);
     o.font.setItalic(style & 2);
     o.font.setUnderline(style & 4);
@@ -204,6 +201,14 @@ std::optional<QPainterPath> combinePlusPaths(
     default:
         return std::nullopt;
     }
+}
+
+QString readPlusChars(ByteReader& r, quint32 count)
+{
+    QString text;
+    for (quint32 i = 0; i < count && r.has(2); ++i)
+        text.append(QChar(r.u16()));
+    return text;
 }
 
 QColor plusColor(quint32 argb)

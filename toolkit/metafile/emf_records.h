@@ -35,6 +35,10 @@ private:
     bool polyPoly(quint32 type, ByteReader& r);
     bool textRecord(const ByteReader& record, qsizetype textOffset, bool wide, bool advanced);
     bool smallText(const ByteReader& record);
+    /// The string of a text record, UTF-16 (`wide`) or in the code page of the selected font,
+    /// with one advance a character.
+    void setRunText(
+        TextRun& run, const char* data, quint32 count, bool wide, const QList<double>& advances);
     bool stretchBlt(quint32 type, const ByteReader& record);
     bool plgBlt(const ByteReader& record, DibColors colors);
     bool gradientFill(ByteReader& r);

@@ -83,15 +83,20 @@ bool EmfRecords::textRecord(const ByteReader& record, qsizetype at, bool wide, b
                 dx.i32();
         }
     }
-    if (wide) {
-        run.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(str.data()), count);
-        run.advances = advances;
-    } else {
-        run.text
-            = decodeText(str.data(), count, m_player.dc().font.charset, advances, &run.advances);
-    }
+    setRunText(run, str.data(), count, wide, advances);
     m_player.text(run);
     return true;
+}
+
+void EmfRecords::setRunText(
+    TextRun& run, const char* data, quint32 count, bool wide, const QList<double>& advances)
+{
+    if (wide) {
+        run.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data), count);
+        run.advances = advances;
+    } else {
+        run.text = decodeText(data, count, m_player.dc().font.charset, advances, &run.advances);
+    }
 }
 
 bool EmfRecords::smallText(const ByteReader& record)
@@ -108,10 +113,7 @@ bool EmfRecords::smallText(const ByteReader& record)
     const bool bytes = options & 0x200;
     if (!r.ok() || count > maxChars || !r.has(qsizetype(count) * (bytes ? 1 : 2)))
         return false;
-    if (bytes)
-        run.text = decodeText(r.data() + r.pos(), count, m_player.dc().font.charset, {}, nullptr);
-    else
-        run.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(r.data() + r.pos()), count);
+    setRunText(run, r.data() + r.pos(), count, !bytes, {});
     m_player.text(run);
     return true;
 }
