@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <system_error>
@@ -47,6 +48,35 @@ void onProgress(j_common_ptr info)
 {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxScans)
         fail(info);
+}
+
+// The scans of a file, counted from its markers as the library reads them (up to one past the
+// limit): for the files left to Qt's reader, which sets no limit of its own.
+int scanCount(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    int scans = 0;
+    for (qsizetype at = 2; scans <= maxScans && at + 1 < size;) {
+        // Entropy-coded data and stray bytes hold no 0xff but before 0x00 or a restart marker.
+        const void* next = std::memchr(data + at, 0xff, size_t(size - 1 - at));
+        if (!next)
+            break;
+        at = static_cast<const unsigned char*>(next) - data;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xd9)
+            break;
+        if (marker == 0xff || marker == 0x00 || marker == 0x01
+            || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += marker == 0xff ? 1 : 2;
+            continue;
+        }
+        scans += marker == 0xda ? 1 : 0;
+        if (at + 3 >= size)
+            break;
+        at += 2 + (data[at + 2] << 8 | data[at + 3]);
+    }
+    return scans;
 }
 
 // One libjpeg decompressor. Every call into the library goes through a step function below
@@ -224,7 +254,7 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image)
     if (!readHeader(head, bytes, true))
         return Outcome::Unreadable;
     if (!convertible(head.info.jpeg_color_space))
-        return Outcome::Unsupported;
+        return scanCount(bytes) > maxScans ? Outcome::Unreadable : Outcome::Unsupported;
     const QSize natural(int(head.info.image_width), int(head.info.image_height));
     if (qint64(natural.width()) * natural.height() * 4 > maxDecodedBytes)
         return Outcome::Unreadable;

@@ -13,6 +13,7 @@
 #include <bit>
 #include <functional>
 #include <future>
+#include <numeric>
 #include <sys/stat.h>
 #include <vector>
 
@@ -231,21 +232,24 @@ QByteArray scanHeader(const std::vector<int>& components, int first, int last, i
 const QByteArray jpegStart
     = QByteArray("\xff\xd8") + segment(0xdb, QByteArray(1, '\0') + QByteArray(64, '\1'));
 
-// A mid-grey progressive JPEG of `scans` scans (at most 883), built by hand so that a scan takes
-// a few bytes: the DC scan codes each block's zero difference in one bit, each AC scan, over one
-// coefficient, all blocks as one run of empty blocks. The scans keep to a valid progression: the
-// first scans of coefficients 1 to 63 at 1/2^13 of their precision, then their refinements.
-QByteArray progressiveGrey(int side, int scans)
+// A flat progressive JPEG of one component (mid grey) or four (CMYK) with `scans` scans, built
+// by hand so that a scan takes a few bytes: the DC scan codes each block's zero difference in one
+// bit, each AC scan, over one coefficient of one component, all blocks as one run of empty
+// blocks. The scans keep to a valid progression: the first scans of coefficients 1 to 63 at
+// 1/2^13 of their precision, then their refinements, one bit at a time (882 a component).
+QByteArray progressiveFlat(int side, int components, int scans)
 {
     const int blocks = (side + 7) / 8 * ((side + 7) / 8);
     const int run = std::bit_width(unsigned(blocks)) - 1; // an EOBn symbol codes 2^n + n bits
     QByteArray runBits = "0" + QByteArray::number(blocks - (1 << run), 2).rightJustified(run, '0');
-    QByteArray out = jpegStart + frame(0xc2, side, side, 1) + oneSymbolTable(0, 0)
-        + oneSymbolTable(1, run << 4) + scanHeader({ 1 }, 0, 0, 0, 0)
-        + entropyData(QByteArray(blocks, '0'));
+    std::vector<int> all(static_cast<size_t>(components));
+    std::iota(all.begin(), all.end(), 1);
+    QByteArray out = jpegStart + frame(0xc2, side, side, components) + oneSymbolTable(0, 0)
+        + oneSymbolTable(1, run << 4) + scanHeader(all, 0, 0, 0, 0)
+        + entropyData(QByteArray(blocks * components, '0'));
     for (int n = 0; n + 1 < scans; ++n) {
-        const int round = n / 63, k = n % 63 + 1;
-        out += scanHeader({ 1 }, k, k, round == 0 ? 0 : 14 - round, 13 - round)
+        const int pass = n / components, round = pass / 63, k = pass % 63 + 1;
+        out += scanHeader({ n % components + 1 }, k, k, round == 0 ? 0 : 14 - round, 13 - round)
             + entropyData(runBits);
     }
     return out + "\xff\xd9";
@@ -509,17 +513,23 @@ TEST_F(PictureLoad, PicturesOverTheDecodedLimitGiveNothing)
 }
 
 // Each scan is a pass over all the blocks: a few bytes a scan could keep the loader busy for
-// minutes.
+// minutes, in the program's own decoder (grey) or in Qt's reader (CMYK).
 TEST_F(PictureLoad, JpegOfTooManyScansGivesNothing)
 {
-    const QRgb grey = qRgb(128, 128, 128);
-    const auto fine = tk::LoadPicture(write(QStringLiteral("64.jpg"), progressiveGrey(256, 64)));
-    ASSERT_TRUE(fine.has_value());
-    EXPECT_EQ(fine->width(), 256);
-    EXPECT_EQ(fine->image().pixel(100, 200), grey);
-    const QString many = write(QStringLiteral("883.jpg"), progressiveGrey(256, 883));
-    EXPECT_FALSE(tk::LoadPicture(many).has_value());
-    EXPECT_FALSE(tk::LoadPicture(many, QSize(40, 30)).has_value());
+    for (const int components : { 1, 4 }) {
+        SCOPED_TRACE(components);
+        const auto fine = tk::LoadPicture(write(
+            QStringLiteral("%1-100.jpg").arg(components), progressiveFlat(256, components, 100)));
+        ASSERT_TRUE(fine.has_value());
+        EXPECT_EQ(fine->width(), 256);
+        if (components == 1) {
+            EXPECT_EQ(fine->image().pixel(100, 200), qRgb(128, 128, 128));
+        }
+        const QString many = write(
+            QStringLiteral("%1-101.jpg").arg(components), progressiveFlat(256, components, 101));
+        EXPECT_FALSE(tk::LoadPicture(many).has_value());
+        EXPECT_FALSE(tk::LoadPicture(many, QSize(40, 30)).has_value());
+    }
 }
 
 // Such a file is read whole into a buffer of all its coefficients before any row comes out, so
