@@ -12,23 +12,31 @@ namespace tk::metafile {
 namespace {
 
 constexpr qsizetype maxRecords = 4 * 1000 * 1000;
-constexpr quint32 emfSignature = 0x464D4520;
 constexpr quint32 emfPlusSignature = 0x2B464D45;
 
-bool hasEmfDrawing(const QByteArray& bytes, qsizetype from)
+/// Walks the records from `from` to the first broken one. `visit(type, record)` sees each whole
+/// record; it gives false to stop.
+template <typename Visit> void forEachRecord(const QByteArray& bytes, qsizetype from, Visit visit)
 {
     ByteReader r(bytes);
     r.seek(from);
     for (qsizetype n = 0; n < maxRecords && r.has(8); ++n) {
         const qsizetype start = r.pos();
         const quint32 type = r.u32(), size = r.u32();
-        if (size < 8 || !r.has(qsizetype(size) - 8))
-            break;
-        if (EmfRecords::isOutput(type))
-            return true;
+        if (size < 8 || !r.has(qsizetype(size) - 8) || !visit(type, r.span(start, size)))
+            return;
         r.seek(start + size);
     }
-    return false;
+}
+
+bool hasEmfDrawing(const QByteArray& bytes, qsizetype from)
+{
+    bool found = false;
+    forEachRecord(bytes, from, [&found](quint32 type, const ByteReader&) {
+        found = EmfRecords::isOutput(type);
+        return !found;
+    });
+    return found;
 }
 
 /// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear; a dual
@@ -98,25 +106,16 @@ void playEmf(const QByteArray& bytes, const EmfInfo& info, Player& player, int d
     std::optional<EmfPlus> plus;
     if (info.emfPlusOnly)
         plus.emplace(player, depth);
-    ByteReader r(bytes);
-    for (qsizetype n = 0; n < maxRecords && r.has(8); ++n) {
-        const qsizetype start = r.pos();
-        const quint32 type = r.u32(), size = r.u32();
-        if (size < 8 || size % 4 || !r.has(qsizetype(size) - 8) || type == 14)
-            return;
-        const ByteReader record = r.span(start, size);
-        if (!player.spend(1))
-            return;
+    forEachRecord(bytes, 0, [&](quint32 type, const ByteReader& record) {
+        if (record.size() % 4 || type == 14 || !player.spend(1))
+            return false;
         if (type == 70 && plus) {
-            ByteReader data = record.span(12, size - 12);
-            if (data.u32() == emfPlusSignature && !plus->play(data.span(4, data.size() - 4)))
-                return;
-        } else if (!plus || plus->emfAllowed() || !EmfRecords::isOutput(type)) {
-            if (!records.play(type, record))
-                return;
+            ByteReader data = record.span(12, record.size() - 12);
+            return data.u32() != emfPlusSignature || plus->play(data.span(4, data.size() - 4));
         }
-        r.seek(start + size);
-    }
+        const bool onlyPlus = plus && !plus->emfAllowed() && EmfRecords::isOutput(type);
+        return onlyPlus || records.play(type, record);
+    });
 }
 
 } // namespace tk::metafile

@@ -20,6 +20,9 @@ struct EmfInfo
     quint32 handles = 0;
 };
 
+/// The signature of an EMF header, " EMF".
+constexpr quint32 emfSignature = 0x464D4520;
+
 std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes);
 
 /// The transform from the reference device's pixels to an output picture of `size` pixels.

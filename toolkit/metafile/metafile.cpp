@@ -87,7 +87,8 @@ std::optional<QSize> emfSize(const EmfInfo& info)
     return s.isEmpty() ? std::nullopt : std::optional(s);
 }
 
-std::optional<QImage> canvas(QSize size)
+/// A white picture of `size` that `draw(painter)` draws on with an antialiasing painter.
+template <typename Draw> std::optional<QImage> drawPicture(QSize size, Draw draw)
 {
     if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > maxDecodedBytes)
         return std::nullopt;
@@ -95,6 +96,10 @@ std::optional<QImage> canvas(QSize size)
     if (image.isNull())
         return std::nullopt;
     image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    draw(painter);
+    painter.end();
     return image;
 }
 
@@ -104,16 +109,11 @@ std::optional<QImage> renderWmf(const QByteArray& bytes, const WmfInfo& info, QS
     if (!frame)
         return std::nullopt;
     const QSize size = target.isEmpty() ? wmfSize(*frame, info) : target;
-    auto image = canvas(size);
-    if (!image)
-        return std::nullopt;
-    QPainter painter(&*image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    Player player(&painter, Dialect::Wmf, QTransform());
-    player.setWmfFrame(frame->first, QSizeF(size));
-    playWmf(bytes, info, player);
-    painter.end();
-    return image;
+    return drawPicture(size, [&](QPainter& painter) {
+        Player player(&painter, Dialect::Wmf, QTransform());
+        player.setWmfFrame(frame->first, QSizeF(size));
+        playWmf(bytes, info, player);
+    });
 }
 
 std::optional<QImage> renderEmf(
@@ -123,30 +123,38 @@ std::optional<QImage> renderEmf(
     if (!natural)
         return std::nullopt;
     const QSize size = target.isEmpty() ? *natural : target;
-    auto image = canvas(size);
-    if (!image)
+    return drawPicture(size, [&](QPainter& painter) {
+        Player player(&painter, Dialect::Emf, emfDeviceToOutput(info, QSizeF(size)));
+        player.setPenColoredBlits(fromWmf);
+        playEmf(bytes, info, player, depth);
+    });
+}
+
+/// Sends an EMF to `onEmf(bytes, info, fromWmf)`, also one that a WMF carries, and any other
+/// WMF to `onWmf(info)`; nothing for a file that is neither.
+template <typename OnEmf, typename OnWmf>
+auto withPicture(const QByteArray& bytes, OnEmf onEmf, OnWmf onWmf) -> decltype(onWmf(WmfInfo()))
+{
+    if (const auto emf = readEmfInfo(bytes))
+        return onEmf(bytes, *emf, false);
+    const auto wmf = readWmfInfo(bytes);
+    if (!wmf)
         return std::nullopt;
-    QPainter painter(&*image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    Player player(&painter, Dialect::Emf, emfDeviceToOutput(info, QSizeF(size)));
-    player.setPenColoredBlits(fromWmf);
-    playEmf(bytes, info, player, depth);
-    painter.end();
-    return image;
+    if (const auto emf = readEmfInfo(wmf->embeddedEmf))
+        return onEmf(wmf->embeddedEmf, *emf, true);
+    return onWmf(*wmf);
 }
 
 std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth)
 {
     if (depth > maxNestingDepth)
         return std::nullopt;
-    if (const auto emf = readEmfInfo(bytes))
-        return renderEmf(bytes, *emf, target, depth);
-    if (const auto wmf = readWmfInfo(bytes)) {
-        if (const auto emf = readEmfInfo(wmf->embeddedEmf))
-            return renderEmf(wmf->embeddedEmf, *emf, target, depth, true);
-        return renderWmf(bytes, *wmf, target);
-    }
-    return std::nullopt;
+    return withPicture(
+        bytes,
+        [&](const QByteArray& emfBytes, const EmfInfo& emf, bool fromWmf) {
+            return renderEmf(emfBytes, emf, target, depth, fromWmf);
+        },
+        [&](const WmfInfo& wmf) { return renderWmf(bytes, wmf, target); });
 }
 
 } // namespace
@@ -154,18 +162,15 @@ std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth
 std::optional<QSize> naturalSize(const QByteArray& bytes)
 {
     try {
-        if (const auto emf = readEmfInfo(bytes))
-            return emfSize(*emf);
-        const auto wmf = readWmfInfo(bytes);
-        if (!wmf)
-            return std::nullopt;
-        if (const auto emf = readEmfInfo(wmf->embeddedEmf))
-            return emfSize(*emf);
-        const auto frame = wmfFrame(bytes, *wmf);
-        if (!frame)
-            return std::nullopt;
-        const QSize s = wmfSize(*frame, *wmf);
-        return s.isEmpty() ? std::nullopt : std::optional(s);
+        return withPicture(
+            bytes, [](const QByteArray&, const EmfInfo& emf, bool) { return emfSize(emf); },
+            [&](const WmfInfo& wmf) -> std::optional<QSize> {
+                const auto frame = wmfFrame(bytes, wmf);
+                if (!frame)
+                    return std::nullopt;
+                const QSize s = wmfSize(*frame, wmf);
+                return s.isEmpty() ? std::nullopt : std::optional(s);
+            });
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -191,16 +196,15 @@ bool looksLikeMetafile(const QByteArray& bytes)
     const quint32 first = r.u32();
     if (!r.ok())
         return false;
-    if (first == 0x9AC6CDD7)
+    if (first == placeableKey)
         return true;
     if (first == 1 && bytes.size() >= 44) {
         r.seek(40);
-        return r.u32() == 0x464D4520;
+        return r.u32() == emfSignature;
     }
     r.seek(0);
     const quint16 type = r.u16(), header = r.u16(), version = r.u16();
-    return r.ok() && (type == 1 || type == 2) && header == 9
-        && (version == 0x0100 || version == 0x0300);
+    return r.ok() && isWmfHeader(type, header, version);
 }
 
 } // namespace tk::metafile

@@ -7,7 +7,6 @@ namespace tk::metafile {
 
 namespace {
 
-constexpr quint32 placeableKey = 0x9AC6CDD7;
 constexpr qsizetype maxRecords = 4 * 1000 * 1000;
 constexpr quint32 embeddedEmfKey = 0x43464D57; // "WMFC"
 constexpr qsizetype maxEmbeddedBytes = qsizetype(256) << 20;
@@ -29,19 +28,30 @@ bool addEmfChunk(ByteReader r, QByteArray& emf)
     return remaining != 0 || qsizetype(emf.size()) == qsizetype(total);
 }
 
-void scanWindow(const QByteArray& bytes, WmfInfo& info)
+/// Walks the records from `from` to the end record or a broken one. `visit(function, r, size)`
+/// sees each with `r` at its `size` bytes of parameters (and the rest of the file after them);
+/// it gives false to stop.
+template <typename Visit> void forEachRecord(const QByteArray& bytes, qsizetype from, Visit visit)
 {
     ByteReader r(bytes);
-    r.seek(info.recordsOffset);
-    QPointF origin;
-    bool haveOrigin = false;
-    bool embeddedBroken = false;
+    r.seek(from);
     for (qsizetype n = 0; n < maxRecords && r.has(6); ++n) {
         const qsizetype start = r.pos();
         const quint32 words = r.u32();
         const quint16 function = r.u16();
-        if (words < 3 || !r.has(qsizetype(words) * 2 - 6) || function == 0)
+        const qsizetype size = qsizetype(words) * 2 - 6;
+        if (words < 3 || !r.has(size) || function == 0 || !visit(function, r, size))
             return;
+        r.seek(start + qsizetype(words) * 2);
+    }
+}
+
+void scanWindow(const QByteArray& bytes, WmfInfo& info)
+{
+    QPointF origin;
+    bool haveOrigin = false;
+    bool embeddedBroken = false;
+    forEachRecord(bytes, info.recordsOffset, [&](quint16 function, ByteReader r, qsizetype size) {
         if (function == 0x020B && !info.firstWindow) {
             origin = readPointYx(r);
             haveOrigin = true;
@@ -52,11 +62,10 @@ void scanWindow(const QByteArray& bytes, WmfInfo& info)
         } else if (function == 0x0103 && !info.firstWindow) {
             info.mapModeBeforeWindow = true;
         } else if (function == 0x0626 && !embeddedBroken) {
-            embeddedBroken
-                = !addEmfChunk(r.span(r.pos(), qsizetype(words) * 2 - 6), info.embeddedEmf);
+            embeddedBroken = !addEmfChunk(r.span(r.pos(), size), info.embeddedEmf);
         }
-        r.seek(start + qsizetype(words) * 2);
-    }
+        return true;
+    });
     if (embeddedBroken)
         info.embeddedEmf.clear();
 }
@@ -80,8 +89,7 @@ std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes)
     const quint16 type = r.u16(), headerWords = r.u16(), version = r.u16();
     r.u32();
     info.objectCount = r.u16();
-    if (!r.ok() || (type != 1 && type != 2) || headerWords != 9
-        || (version != 0x0100 && version != 0x0300))
+    if (!r.ok() || !isWmfHeader(type, headerWords, version))
         return std::nullopt;
     info.recordsOffset += 18;
     if (info.unitsPerInch <= 0)
@@ -92,21 +100,12 @@ std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes)
 
 void playWmf(const QByteArray& bytes, const WmfInfo& info, Player& player)
 {
-    ByteReader r(bytes);
-    r.seek(info.recordsOffset);
     player.resizeObjectTable(info.objectCount);
     WmfRecords records(player);
-    for (qsizetype n = 0; n < maxRecords && r.has(6); ++n) {
-        const qsizetype start = r.pos();
-        const quint32 words = r.u32();
-        const quint16 function = r.u16();
-        if (function == 0 || words < 3 || !r.has(qsizetype(words) * 2 - 6))
-            return;
-        ByteReader params = r.sub(qsizetype(words) * 2 - 6);
-        if (!player.spend(1) || !records.play(function, params))
-            return;
-        r.seek(start + qsizetype(words) * 2);
-    }
+    forEachRecord(bytes, info.recordsOffset, [&](quint16 function, ByteReader r, qsizetype size) {
+        ByteReader params = r.sub(size);
+        return player.spend(1) && records.play(function, params);
+    });
 }
 
 } // namespace tk::metafile

@@ -24,6 +24,15 @@ struct WmfInfo
     QByteArray embeddedEmf;
 };
 
+/// The first four bytes of a placeable WMF.
+constexpr quint32 placeableKey = 0x9AC6CDD7;
+
+/// Whether the type, header size and version of a WMF header are those of a WMF.
+constexpr bool isWmfHeader(quint16 type, quint16 headerWords, quint16 version)
+{
+    return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
+}
+
 std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes);
 
 /// Plays the records through `player`; stops at the end record, a broken record or the budget.
