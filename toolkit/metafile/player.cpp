@@ -206,10 +206,7 @@ void Player::setWindowOrg(QPointF p)
 
 void Player::setWindowExt(QSizeF s)
 {
-    if (s.width() == 0 || s.height() == 0)
-        return;
-    m_dc.windowExt = s;
-    updateTransform();
+    setExtent(m_dc.windowExt, s);
 }
 
 void Player::setViewportOrg(QPointF p)
@@ -220,9 +217,14 @@ void Player::setViewportOrg(QPointF p)
 
 void Player::setViewportExt(QSizeF s)
 {
+    setExtent(m_dc.viewportExt, s);
+}
+
+void Player::setExtent(QSizeF& extent, QSizeF s)
+{
     if (s.width() == 0 || s.height() == 0)
         return;
-    m_dc.viewportExt = s;
+    extent = s;
     updateTransform();
 }
 

@@ -212,6 +212,8 @@ private:
     bool beginRop();
     void endRop();
     void updateTransform();
+    /// Sets the window or viewport extent; one with a side of zero is passed over.
+    void setExtent(QSizeF& extent, QSizeF s);
     double axisLength() const;
     void note(const QRectF& logicalBounds);
     void continueFigure(const QPainterPath& output);

@@ -69,25 +69,33 @@ bool WmfRecords::playShapes(quint16 function, ByteReader& r, bool* handled)
         m_player.setPixel(readPointYx(r), c);
         break;
     }
-    case 0x0228:
-    case 0x012B: {
-        const GdiObject* region = m_player.object(r.u16());
-        const GdiObject* brush = function == 0x0228 ? m_player.object(r.u16()) : nullptr;
-        if (region && region->kind == ObjectKind::Region)
-            m_player.fillOutputRegion(m_player.logicalToOutput(region->region),
-                brush && brush->kind == ObjectKind::Brush ? &brush->brush : nullptr);
-        break;
-    }
-    case 0x012A: {
-        const GdiObject* region = m_player.object(r.u16());
-        if (region && region->kind == ObjectKind::Region)
-            m_player.invertOutputRegion(m_player.logicalToOutput(region->region));
-        break;
-    }
     default:
         *handled = false;
         return true;
     }
+    return r.ok();
+}
+
+bool WmfRecords::playRegions(quint16 function, ByteReader& r, bool* handled)
+{
+    *handled = function == 0x012C || function == 0x0228 || function == 0x012B || function == 0x012A;
+    if (!*handled)
+        return true;
+    const GdiObject* region = m_player.object(r.u16());
+    const GdiObject* brush = function == 0x0228 ? m_player.object(r.u16()) : nullptr;
+    if (!region || region->kind != ObjectKind::Region) {
+        if (function == 0x012C)
+            m_player.setClipRegion(nullptr, RgnCopy);
+        return r.ok();
+    }
+    const QPainterPath output = m_player.logicalToOutput(region->region);
+    if (function == 0x012C)
+        m_player.setClipRegion(&output, RgnCopy);
+    else if (function == 0x012A)
+        m_player.invertOutputRegion(output);
+    else
+        m_player.fillOutputRegion(
+            output, brush && brush->kind == ObjectKind::Brush ? &brush->brush : nullptr);
     return r.ok();
 }
 

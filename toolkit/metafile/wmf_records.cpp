@@ -9,9 +9,9 @@ namespace tk::metafile {
 bool WmfRecords::play(quint16 function, ByteReader& r)
 {
     using Group = bool (WmfRecords::*)(quint16, ByteReader&, bool*);
-    static constexpr Group groups[]
-        = { &WmfRecords::playState, &WmfRecords::playMapping, &WmfRecords::playObjects,
-              &WmfRecords::playShapes, &WmfRecords::playText, &WmfRecords::playBitmaps };
+    static constexpr Group groups[] = { &WmfRecords::playState, &WmfRecords::playMapping,
+        &WmfRecords::playObjects, &WmfRecords::playShapes, &WmfRecords::playRegions,
+        &WmfRecords::playText, &WmfRecords::playBitmaps };
     return playInGroups(*this, groups, function, r);
 }
 
@@ -142,16 +142,6 @@ bool WmfRecords::playObjects(quint16 function, ByteReader& r, bool* handled)
         o.palette = readLogPalette(r);
         m_player.createObject(o);
         break;
-    case 0x012C: {
-        const GdiObject* region = m_player.object(r.u16());
-        if (region && region->kind == ObjectKind::Region) {
-            const QPainterPath mapped = m_player.logicalToOutput(region->region);
-            m_player.setClipRegion(&mapped, RgnCopy);
-        } else {
-            m_player.setClipRegion(nullptr, RgnCopy);
-        }
-        break;
-    }
     default:
         *handled = false;
         return true;

@@ -22,6 +22,8 @@ private:
     bool playMapping(quint16 function, ByteReader& r, bool* handled);
     bool playObjects(quint16 function, ByteReader& r, bool* handled);
     bool playShapes(quint16 function, ByteReader& r, bool* handled);
+    /// Region records: select as the clip, fill, paint and invert.
+    bool playRegions(quint16 function, ByteReader& r, bool* handled);
     bool playText(quint16 function, ByteReader& r, bool* handled);
     bool playBitmaps(quint16 function, ByteReader& r, bool* handled);
     bool polyPolygon(ByteReader& r);
