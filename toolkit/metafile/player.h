@@ -222,6 +222,10 @@ private:
         ArcKind kind, const QRectF& box, QPointF start, QPointF end, bool* ok) const;
     void drawTextRun(const TextRun& run, const QTransform& textMatrix, const QFont& font,
         const QList<double>& offsets);
+    /// Draws each character at its offset from `origin`, spaces left out, then the underline
+    /// and strike-out once across the run.
+    void drawSpacedText(const QString& text, const QList<double>& offsets, QPointF origin,
+        const QFont& font, const QFontMetricsF& metrics);
     QImage ropCombine(const QImage& source, const QRect& area, quint32 rop);
 
     QPainter* m_painter;

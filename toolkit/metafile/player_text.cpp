@@ -57,6 +57,27 @@ QTransform textMatrix(const QTransform& t, double s, bool advanced)
     return m;
 }
 
+/// Where each character starts, in pixels along the baseline, and last where the run ends: by the
+/// record's advances when it gives one a character (logical units, times `scale`), else by the
+/// font's advances plus the character spacing.
+QList<double> glyphOffsets(const QString& text, const QList<double>& advances,
+    const QFontMetricsF& metrics, double scale, double stretch, double charExtra)
+{
+    QList<double> offsets;
+    offsets.reserve(text.size() + 1);
+    double x = 0;
+    const bool useDx = advances.size() >= text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        offsets.append(x);
+        if (useDx)
+            x += advances[i] * scale / stretch;
+        else
+            x += metrics.horizontalAdvance(text[i]) + charExtra * scale / stretch;
+    }
+    offsets.append(x);
+    return offsets;
+}
+
 } // namespace
 
 void Player::text(const TextRun& run)
@@ -83,18 +104,9 @@ void Player::text(const TextRun& run)
 
     const QString text = isSymbolFace(f.face) ? mapSymbolText(run.text.left(maxTextLength))
                                               : run.text.left(maxTextLength);
-    QList<double> offsets;
-    offsets.reserve(text.size() + 1);
-    double x = 0;
-    const bool useDx = run.advances.size() >= text.size();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        offsets.append(x);
-        if (useDx)
-            x += run.advances[i] * s / stretch;
-        else
-            x += metrics.horizontalAdvance(text[i]) + m_dc.charExtra * s / stretch;
-    }
-    offsets.append(x);
+    const QList<double> offsets
+        = glyphOffsets(text, run.advances, metrics, s, stretch, m_dc.charExtra);
+    const double x = offsets.last();
     QTransform m = textMatrix(t, s, run.advancedMode);
     if (stretch != 1)
         m = QTransform::fromScale(stretch, 1) * m;
@@ -169,33 +181,40 @@ void Player::drawTextRun(
     m_painter->setFont(font);
     m_painter->setPen(m_dc.textColor);
     const bool natural = run.advances.size() < text.size();
-    if (natural) {
+    if (natural)
         m_painter->drawText(QPointF(x0, y), text);
-    } else {
-        QFont plain = font;
-        plain.setUnderline(false);
-        plain.setStrikeOut(false);
-        m_painter->setFont(plain);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i].isHighSurrogate() && i + 1 < text.size()) {
-                m_painter->drawText(QPointF(x0 + offsets[i], y), text.mid(i, 2));
-                ++i;
-            } else if (!text[i].isSpace()) {
-                m_painter->drawText(QPointF(x0 + offsets[i], y), QString(text[i]));
-            }
-        }
-        if (font.underline() || font.strikeOut()) {
-            const double thickness = std::max(1.0, metrics.lineWidth());
-            if (font.underline())
-                m_painter->fillRect(
-                    QRectF(x0, y + metrics.underlinePos(), width, thickness), m_dc.textColor);
-            if (font.strikeOut())
-                m_painter->fillRect(
-                    QRectF(x0, y - metrics.strikeOutPos(), width, thickness), m_dc.textColor);
-        }
-    }
+    else
+        drawSpacedText(text, offsets, QPointF(x0, y), font, metrics);
     m_painter->restore();
     m_clipDirty = true;
+}
+
+void Player::drawSpacedText(const QString& text, const QList<double>& offsets, QPointF origin,
+    const QFont& font, const QFontMetricsF& metrics)
+{
+    QFont plain = font;
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    m_painter->setFont(plain);
+    const double x0 = origin.x(), y = origin.y();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            m_painter->drawText(QPointF(x0 + offsets[i], y), text.mid(i, 2));
+            ++i;
+        } else if (!text[i].isSpace()) {
+            m_painter->drawText(QPointF(x0 + offsets[i], y), QString(text[i]));
+        }
+    }
+    if (!font.underline() && !font.strikeOut())
+        return;
+    const double width = offsets.last();
+    const double thickness = std::max(1.0, metrics.lineWidth());
+    if (font.underline())
+        m_painter->fillRect(
+            QRectF(x0, y + metrics.underlinePos(), width, thickness), m_dc.textColor);
+    if (font.strikeOut())
+        m_painter->fillRect(
+            QRectF(x0, y - metrics.strikeOutPos(), width, thickness), m_dc.textColor);
 }
 
 } // namespace tk::metafile
