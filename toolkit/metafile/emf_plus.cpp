@@ -127,34 +127,13 @@ bool EmfPlus::containerRecord(quint16 type, quint16 flags, ByteReader& r)
     switch (type) {
     case 0x4025:
     case 0x4027:
-    case 0x4028: {
-        State s { m_world, m_clip };
-        if (type == 0x4027) {
-            const QRectF dest = readPlusRect(r, false), src = readPlusRect(r, false);
-            if (src.width() != 0 && src.height() != 0) {
-                const double u
-                    = unitToDevice(flags & 0xFF) / unitToDevice(m_pageUnit) / m_pageScale;
-                m_world = QTransform::fromTranslate(-src.left(), -src.top())
-                    * QTransform::fromScale(
-                        dest.width() / src.width() * u, dest.height() / src.height() * u)
-                    * QTransform::fromTranslate(dest.left() * u, dest.top() * u) * m_world;
-            }
-        }
-        const quint32 id = r.u32();
-        if (m_saved.size() < 4096)
-            m_saved.insert(id, s);
+    case 0x4028:
+        saveState(type == 0x4027, flags, r);
         break;
-    }
     case 0x4026:
-    case 0x4029: {
-        const auto it = m_saved.constFind(r.u32());
-        if (it != m_saved.constEnd()) {
-            m_world = it->world;
-            m_clip = it->clip;
-            m_saved.erase(it);
-        }
+    case 0x4029:
+        restoreState(r.u32());
         break;
-    }
     case 0x4031:
         m_clip.reset();
         break;
@@ -181,6 +160,34 @@ bool EmfPlus::containerRecord(quint16 type, quint16 flags, ByteReader& r)
         return true;
     }
     return true;
+}
+
+void EmfPlus::saveState(bool mapped, quint16 flags, ByteReader& r)
+{
+    State s { m_world, m_clip };
+    if (mapped) {
+        const QRectF dest = readPlusRect(r, false), src = readPlusRect(r, false);
+        if (src.width() != 0 && src.height() != 0) {
+            const double u = unitToDevice(flags & 0xFF) / unitToDevice(m_pageUnit) / m_pageScale;
+            m_world = QTransform::fromTranslate(-src.left(), -src.top())
+                * QTransform::fromScale(
+                    dest.width() / src.width() * u, dest.height() / src.height() * u)
+                * QTransform::fromTranslate(dest.left() * u, dest.top() * u) * m_world;
+        }
+    }
+    const quint32 id = r.u32();
+    if (m_saved.size() < 4096)
+        m_saved.insert(id, s);
+}
+
+void EmfPlus::restoreState(quint32 id)
+{
+    const auto it = m_saved.constFind(id);
+    if (it != m_saved.constEnd()) {
+        m_world = it->world;
+        m_clip = it->clip;
+        m_saved.erase(it);
+    }
 }
 
 void EmfPlus::setClip(const QPainterPath& path, int mode)

@@ -56,6 +56,10 @@ private:
     bool areaRecord(quint16 type, quint16 flags, ByteReader& r);
     bool stateRecord(quint16 type, quint16 flags, ByteReader& r);
     bool containerRecord(quint16 type, quint16 flags, ByteReader& r);
+    /// Saves the state under the id the record gives; a container that maps a source
+    /// rectangle onto a destination (`mapped`) also begins its own world transform.
+    void saveState(bool mapped, quint16 flags, ByteReader& r);
+    void restoreState(quint32 id);
     void object(quint16 flags, ByteReader r);
     void parseObject(int type, quint8 id, ByteReader r);
     QTransform toOutput() const;
