@@ -142,6 +142,10 @@ const Jpeg jpegs[] = {
     // Large enough to be decoded in bands on several threads, yet small as a file.
     { "banded", 2048, 1152, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 4, 0, 10 },
     { "banded-grey", 1800, 1400, JCS_GRAYSCALE, JCS_GRAYSCALE, 1, 1, false, false, 0, 6, 10 },
+    { "banded-444", 1500, 1500, JCS_RGB, JCS_YCbCr, 1, 1, false, false, 0, 0, 10 },
+    { "banded-422", 1700, 1300, JCS_RGB, JCS_YCbCr, 2, 1, false, false, 0, 0, 10 },
+    { "banded-440", 1300, 1700, JCS_RGB, JCS_YCbCr, 1, 2, false, false, 2, 0, 10 },
+    { "banded-411", 2100, 1100, JCS_RGB, JCS_YCbCr, 4, 1, false, false, 0, 0, 10 },
     { "orientation-2", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 2 },
     { "orientation-3", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 3 },
     { "orientation-4", 32, 16, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 0, 4 },

@@ -26,9 +26,9 @@ for format in ${FUZZ_TARGETS:-wmf emf picture}; do
     log="$build/fuzz_$format.log"
     mkdir -p "$work"
     seeds=()
-    max_len=262144
+    options=(-max_len=262144)
     if [ "$format" = picture ]; then
-        max_len=300000
+        options=(-max_len=300000 -dict="$top/fuzz/picture.dict")
         folders=()
         for folder in "$testdata"/bmpsuite/* "$top/samples"; do
             if [ -d "$folder" ]; then folders+=("$folder"); fi
@@ -43,7 +43,7 @@ for format in ${FUZZ_TARGETS:-wmf emf picture}; do
     status=0
     (cd "$build" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
         "./fuzz_$format" "${limit[@]}" -timeout=10 -rss_limit_mb=4096 \
-        -max_len="$max_len" -print_final_stats=1 "$work" "${seeds[@]}" > "$log" 2>&1) || status=$?
+        "${options[@]}" -print_final_stats=1 "$work" "${seeds[@]}" > "$log" 2>&1) || status=$?
     grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Test unit written" "$log" || true
     if [ "$status" -ne 0 ]; then
         echo "fuzz_$format found a fault (exit $status); see $log"
