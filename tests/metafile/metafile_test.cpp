@@ -99,6 +99,48 @@ TEST(Metafile, DrawsAtNaturalSizeOrStretchedStraightToATarget)
     }
 }
 
+/// A standard WMF with a window of 100 units square and "I am" written at its left edge, half
+/// way down, in Arial of `fontHeight` units.
+QByteArray textWmf(qint16 fontHeight)
+{
+    QByteArray b;
+    for (int v : { 1, 9, 0x300, 0, 0, 1, 0, 0, 0 })
+        putU16(b, quint16(v));
+    wmfRecord(b, 0x020C, { 100, 100 });
+    wmfRecord(b, 0x02FB,
+        { quint16(fontHeight), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l' });
+    wmfRecord(b, 0x012D, { 0 });
+    wmfRecord(b, 0x0521, { 4, 'I' | ' ' << 8, 'a' | 'm' << 8, 50, 0 });
+    wmfRecord(b, 0x0000, {});
+    return b;
+}
+
+bool hasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 250)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(Metafile, DrawsTextStretchedFarOneWay)
+{
+    // Glyphs a pixel or two across and a thousand times as long once crashed the font engine.
+    const QByteArray wmf = textWmf(-100);
+    for (const QSize size : { QSize(2000, 2), QSize(1500, 2), QSize(1900, 1), QSize(2, 2000) }) {
+        const auto image = tk::metafile::render(wmf, size);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), size);
+        EXPECT_TRUE(hasInk(*image)) << size.width() << "x" << size.height();
+    }
+    const auto plain = tk::metafile::render(wmf, QSize(200, 200));
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(hasInk(*plain));
+}
+
 TEST(Metafile, BrokenFilesLoadOrFailWithoutHarm)
 {
     const QDir corpus(corpusDir());

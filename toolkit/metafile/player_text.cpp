@@ -78,6 +78,25 @@ QList<double> glyphOffsets(const QString& text, const QList<double>& advances,
     return offsets;
 }
 
+/// The outlines of the characters, each at its offset from `origin`.
+QPainterPath glyphOutlines(
+    const QString& text, const QList<double>& offsets, QPointF origin, const QFont& font)
+{
+    QPainterPath glyphs;
+    for (qsizetype i = 0; i < text.size() && i + 1 < offsets.size(); ++i)
+        glyphs.addText(QPointF(origin.x() + offsets[i], origin.y()), font, QString(text[i]));
+    return glyphs;
+}
+
+/// Whether glyphs are stretched more than 64 times as far one way as the other. The font
+/// engine's glyph cache can crash on such glyphs, so they are filled from their outlines.
+bool farStretched(const QTransform& local)
+{
+    const double across = std::hypot(local.m11(), local.m12());
+    const double down = std::hypot(local.m21(), local.m22());
+    return across > 64 * down || down > 64 * across;
+}
+
 } // namespace
 
 void Player::text(const TextRun& run)
@@ -159,10 +178,7 @@ void Player::drawTextRun(
         y = metrics.ascent();
     const QString& text = run.text;
     if (m_inPath) {
-        QPainterPath glyphs;
-        for (qsizetype i = 0; i < text.size() && i + 1 < offsets.size(); ++i)
-            glyphs.addText(QPointF(x0 + offsets[i], y), font, QString(text[i]));
-        m_path.addPath(local.map(glyphs));
+        m_path.addPath(local.map(glyphOutlines(text, offsets, QPointF(x0, y), font)));
         return;
     }
     applyClip();
@@ -181,7 +197,9 @@ void Player::drawTextRun(
     m_painter->setFont(font);
     m_painter->setPen(m_dc.textColor);
     const bool natural = run.advances.size() < text.size();
-    if (natural)
+    if (farStretched(local))
+        m_painter->fillPath(glyphOutlines(text, offsets, QPointF(x0, y), font), m_dc.textColor);
+    else if (natural)
         m_painter->drawText(QPointF(x0, y), text);
     else
         drawSpacedText(text, offsets, QPointF(x0, y), font, metrics);
