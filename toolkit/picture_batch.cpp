@@ -52,7 +52,7 @@ std::vector<QString> distinctPaths(const std::vector<QString>& paths, std::vecto
 {
     std::vector<QString> distinct;
     QHash<QString, size_t> seen;
-    of.resize(paths.size());
+    of.assign(paths.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
         const auto found = seen.constFind(paths[i]);
         of[i] = found != seen.cend() ? *found : distinct.size();
