@@ -34,7 +34,8 @@ for format in ${FUZZ_TARGETS:-wmf emf picture}; do
             if [ -d "$folder" ]; then folders+=("$folder"); fi
         done
         rm -rf "$build/seeds-picture"
-        QT_QPA_PLATFORM=offscreen "$build/picture_seeds" "$build/seeds-picture" "${folders[@]}"
+        QT_QPA_PLATFORM=offscreen "$build/picture_seeds" "$build/seeds-picture" "${folders[@]}" \
+            2> "$build/picture_seeds.log" || { cat "$build/picture_seeds.log"; exit 1; }
         seeds+=("$build/seeds-picture")
     elif [ -d "$corpus/$format" ]; then
         seeds+=("$corpus/$format" "$corpus/bad")
