@@ -7,10 +7,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(lumivue_options INTERFACE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast -Wnon-virtual-dtor
         -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Wformat=2 -Wextra-semi
-        -Wduplicated-cond -Wduplicated-branches -Wlogical-op -Wsuggest-override -Werror
-        # GCC 12 reports null dereferences inside libstdc++ and Qt's inline code once it
-        # optimises; they stay visible there without failing the build.
-        $<$<NOT:$<CONFIG:Debug>>:-Wno-error=null-dereference>)
+        -Wduplicated-cond -Wduplicated-branches -Wlogical-op -Wsuggest-override -Werror)
 else()
     target_compile_options(lumivue_options INTERFACE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast -Wnon-virtual-dtor
