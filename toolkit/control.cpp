@@ -64,10 +64,6 @@ void Control::resize(int width, int height)
 {
     m_widget->resize(width, height);
 }
-void Control::bringToFront()
-{
-    m_widget->raise();
-}
 
 void Control::setBackColor(Color color)
 {

@@ -56,9 +56,6 @@ public:
     Color ForeColor() const { return m_fore; }
     void setForeColor(Color color);
 
-    /// Puts the control in front of its siblings.
-    void bringToFront();
-
     QWidget* widget() const { return m_widget; }
 
 protected:

@@ -17,7 +17,6 @@ public:
     DriveList(Container& parent, Rect place, const QString& folder);
 
     tk::Drive Drive() const { return m_drive; }
-    const std::vector<tk::Drive>& drives() const { return m_drives; }
     /// Picks a drive as the user does: a new drive runs Change.
     void pick(int index);
 

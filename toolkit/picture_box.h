@@ -17,7 +17,6 @@ public:
     void setPicture(Picture picture);
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
-    bool hasBorder() const { return m_border; }
     void setBorder(bool border);
 
 private:

@@ -49,6 +49,8 @@ TEST_F(PictureDisplay, LoadHandlerLeavesTheStartState)
     EXPECT_TRUE(v.Frame2.Visible());
     EXPECT_FALSE(v.HScroll1.Visible());
     EXPECT_FALSE(v.VScroll1.Visible());
+    EXPECT_EQ(v.HScroll1.Min(), 0);
+    EXPECT_EQ(v.VScroll1.Min(), 0);
     EXPECT_EQ(v.Num, 0);
     EXPECT_FALSE(v.Secs.has_value());
     for (tk::Image* image : v.images)
