@@ -3,7 +3,7 @@
 // file list at the new folder alone; and one access-code check.
 
 #include "bench/timing.h"
-#include "toolkit/settings.h"
+#include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // metafile_bench [CORPUS_DIR] [RUNS]: render time of every WMF and EMF of the corpus, at natural
 // size and at thumbnail size (121 x 105): median and 90th percentile per file, then over the
 // corpus.
-#include "toolkit/metafile/metafile.h"
+#include "toolkit/pictures/metafile/metafile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

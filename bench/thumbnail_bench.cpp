@@ -2,7 +2,7 @@
 // scaling it down one after the other, and against the floor of twelve 1/8-scale decodes shared
 // among the cores; plus the fill's peak memory above the idle viewer.
 
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>

@@ -18,9 +18,7 @@ install(CODE "
     file(MAKE_DIRECTORY \"\${link_dir}\")
     file(CREATE_LINK \"\${target}\" \"\${link_dir}/lumivue\" SYMBOLIC)
 ")
-if(TARGET lumivue-settings)
-    install(TARGETS lumivue-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS lumivue-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

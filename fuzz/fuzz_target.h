@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/metafile/metafile.h"
+#include "toolkit/pictures/metafile/metafile.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #include "info/about_box.h"
 
 #include "toolkit/app.h"
-#include "toolkit/settings.h"
+#include "toolkit/platform/settings.h"
 #include "toolkit/units.h"
 
 static void initInfoPictures()

@@ -5,7 +5,7 @@
 #include "toolkit/label.h"
 #include "toolkit/line.h"
 #include "toolkit/picture_box.h"
-#include "toolkit/registry.h"
+#include "toolkit/platform/registry.h"
 
 #include <array>
 

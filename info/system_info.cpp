@@ -1,7 +1,7 @@
 #include "info/about_box.h"
 #include "toolkit/app.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/shell.h"
+#include "toolkit/platform/shell.h"
 
 #include <QByteArray>
 

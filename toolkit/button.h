@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/control.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 #include <functional>
 

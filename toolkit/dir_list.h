@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/control.h"
-#include "toolkit/drives.h"
+#include "toolkit/platform/drives.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "toolkit/app.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/settings.h"
+#include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
 
 #include <array>

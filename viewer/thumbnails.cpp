@@ -1,5 +1,5 @@
 #include "toolkit/dialogs.h"
-#include "toolkit/picture_batch.h"
+#include "toolkit/pictures/picture_batch.h"
 #include "viewer/slide_view.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 #include "support/scratch_settings.h"
 #include "support/viewer_fixture.h"
 #include "toolkit/app.h"
-#include "toolkit/settings.h"
+#include "toolkit/platform/settings.h"
 
 #include <QApplication>
 #include <QImage>

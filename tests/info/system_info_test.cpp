@@ -2,8 +2,8 @@
 #include "support/scratch_settings.h"
 #include "support/scripted_dialogs.h"
 #include "toolkit/app.h"
-#include "toolkit/registry.h"
-#include "toolkit/shell.h"
+#include "toolkit/platform/registry.h"
+#include "toolkit/platform/shell.h"
 
 #include <QDir>
 #include <QFile>

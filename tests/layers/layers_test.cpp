@@ -8,13 +8,14 @@ namespace {
 
 // The viewer and the information windows speak only to the toolkit: no Qt widget, painting or
 // platform header may appear in them, and the toolkit knows nothing of them.
-TEST(Layers, OnlyTheToolkitIncludesQtWidgetAndPaintingHeaders)
+class Layers : public ::testing::Test
 {
-    const QRegularExpression forbidden(QStringLiteral(
-        R"(#include\s*<(QtWidgets/|QtGui/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QToolButton|QListView|QListWidget|QComboBox|QScrollBar|QMenu|QMenuBar|QAction|QPainter|QPixmap|QImageReader|QProcess|QTimer|QSettings)\b)"));
-    const QRegularExpression upward(QStringLiteral(R"(#include\s*"(viewer|info|startup)/)"));
-    int checked = 0;
-    auto scan = [&](const QString& folder, const QRegularExpression& rule) {
+protected:
+    // Checks every source file under the folder against the rule; counts what it read, so
+    // that a moved folder cannot pass by holding nothing.
+    void scan(const QString& folder, const QRegularExpression& rule)
+    {
+        int checked = 0;
         QDirIterator it(QStringLiteral(LUMIVUE_SOURCE_DIR "/") + folder,
             { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
             QDirIterator::Subdirectories);
@@ -27,11 +28,36 @@ TEST(Layers, OnlyTheToolkitIncludesQtWidgetAndPaintingHeaders)
                 << file.fileName().toStdString() << ": " << match.captured(0).toStdString();
             ++checked;
         }
-    };
+        EXPECT_GT(checked, 1) << folder.toStdString();
+    }
+};
+
+// The viewer and the information windows speak only to the toolkit: no Qt widget, painting or
+// platform header may appear in them, and the toolkit knows nothing of them.
+TEST_F(Layers, OnlyTheToolkitIncludesQtWidgetAndPaintingHeaders)
+{
+    const QRegularExpression forbidden(QStringLiteral(
+        R"(#include\s*<(QtWidgets/|QtGui/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QToolButton|QListView|QListWidget|QComboBox|QScrollBar|QMenu|QMenuBar|QAction|QPainter|QPixmap|QImageReader|QProcess|QTimer|QSettings)\b)"));
+    const QRegularExpression upward(QStringLiteral(R"(#include\s*"(viewer|info|startup)/)"));
     scan(QStringLiteral("viewer"), forbidden);
     scan(QStringLiteral("info"), forbidden);
     scan(QStringLiteral("toolkit"), upward);
-    EXPECT_GT(checked, 10);
+}
+
+// The decoders run on worker threads: no widget, and none of the toolkit's controls.
+TEST_F(Layers, PicturesKnowNoWidgetNorControl)
+{
+    const QRegularExpression widgets(QStringLiteral(
+        R"(#include\s*(<(QtWidgets/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QAbstract|QListView|QComboBox|QScrollBar|QMenu|QAction|QStyle)|"toolkit/(?!pictures/)))"));
+    scan(QStringLiteral("toolkit/pictures"), widgets);
+}
+
+// Platform services stand on Qt Core alone.
+TEST_F(Layers, PlatformKnowsNoGuiNorWidget)
+{
+    const QRegularExpression gui(QStringLiteral(
+        R"(#include\s*(<(QtGui/|QtWidgets/|QWidget|QApplication|QGuiApplication|QImage|QPixmap|QPainter|QColor|QFont|QIcon|QScreen)|"toolkit/(?!platform/)))"));
+    scan(QStringLiteral("toolkit/platform"), gui);
 }
 
 } // namespace

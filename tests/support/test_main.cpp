@@ -1,6 +1,6 @@
 #include "support/scripted_dialogs.h"
 #include "toolkit/app.h"
-#include "toolkit/drives.h"
+#include "toolkit/platform/drives.h"
 #include "toolkit/timer.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "support/scratch_settings.h"
-#include "toolkit/settings.h"
+#include "toolkit/platform/settings.h"
 
 #include <QDir>
 #include <QFile>

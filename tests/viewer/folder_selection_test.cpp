@@ -1,8 +1,8 @@
 #include "support/scratch_settings.h"
 #include "support/viewer_fixture.h"
 #include "toolkit/app.h"
-#include "toolkit/drives.h"
-#include "toolkit/settings.h"
+#include "toolkit/platform/drives.h"
+#include "toolkit/platform/settings.h"
 
 #include <QCheckBox>
 #include <QDir>

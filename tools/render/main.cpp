@@ -1,5 +1,5 @@
 // lumivue-render IN OUT.png [WIDTHxHEIGHT]: reads a picture as the viewer does and saves it.
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>

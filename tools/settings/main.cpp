@@ -1,4 +1,4 @@
-#include "toolkit/settings.h"
+#include "toolkit/platform/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

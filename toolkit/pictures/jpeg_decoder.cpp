@@ -1,0 +1,278 @@
+#include "toolkit/pictures/jpeg_decoder.h"
+
+#include "toolkit/pictures/jpeg_exif.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_buffers.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tk::jpeg {
+
+namespace {
+struct ErrorHandler
+{
+    jpeg_error_mgr manager; // first, so that the library's pointer is also ours
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void fail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
+}
+
+// A file cut short or with broken entropy data is unreadable rather than shown half grey.
+void onMessage(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HUFF_BAD_CODE))
+        fail(info);
+}
+
+// Each scan of a progressive file is a pass over every block of its components, and a file may
+// hold thousands of them in a few bytes each; no encoder writes nearly this many.
+constexpr int maxScans = 100;
+
+void onProgress(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxScans)
+        fail(info);
+}
+
+// The scans of a file, counted from its markers as the library reads them (up to one past the
+// limit): for the files left to Qt's reader, which sets no limit of its own.
+int scanCount(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    int scans = 0;
+    for (qsizetype at = 2; scans <= maxScans && at + 1 < size;) {
+        // Entropy-coded data and stray bytes hold no 0xff but before 0x00 or a restart marker.
+        const void* next = std::memchr(data + at, 0xff, size_t(size - 1 - at));
+        if (!next)
+            break;
+        at = static_cast<const unsigned char*>(next) - data;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xd9)
+            break;
+        if (marker == 0xff || marker == 0x00 || marker == 0x01
+            || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += marker == 0xff ? 1 : 2;
+            continue;
+        }
+        scans += marker == 0xda ? 1 : 0;
+        if (at + 3 >= size)
+            break;
+        at += 2 + (data[at + 2] << 8 | data[at + 3]);
+    }
+    return scans;
+}
+
+// One libjpeg decompressor. Every call into the library goes through a step function below
+// that sets the jump target and holds no object with a destructor.
+struct Decoder
+{
+    Decoder()
+    {
+        info.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = fail;
+        error.manager.emit_message = onMessage;
+        progress.progress_monitor = onProgress;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&info); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    jpeg_decompress_struct info {};
+    ErrorHandler error {};
+    jpeg_progress_mgr progress {};
+};
+
+struct Band
+{
+    unsigned char* bits;
+    qsizetype bytesPerLine;
+    JDIMENSION first, end;
+};
+
+bool readHeader(Decoder& d, const QByteArray& bytes, bool keepExif)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    jpeg_create_decompress(&d.info); // clears every field but the error handler
+    d.info.progress = &d.progress;
+    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+        static_cast<unsigned long>(bytes.size()));
+    if (keepExif)
+        jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xffff);
+    return jpeg_read_header(&d.info, TRUE) == JPEG_HEADER_OK;
+}
+
+// Output straight into 32-bit BGRX scanlines, the byte order of QImage::Format_RGB32 here,
+// with the library's accurate integer IDCT and smooth chroma upsampling.
+bool configure(Decoder& d, int eighths)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    d.info.out_color_space = JCS_EXT_BGRX;
+    d.info.scale_num = static_cast<unsigned int>(eighths);
+    d.info.scale_denom = 8;
+    d.info.dct_method = JDCT_ISLOW;
+    d.info.do_fancy_upsampling = TRUE;
+    jpeg_calc_output_dimensions(&d.info);
+    return true;
+}
+
+// Skipping rows decodes their entropy data only, without IDCT or colour conversion.
+bool decodeBand(Decoder& d, const Band& band)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    jpeg_start_decompress(&d.info);
+    if (band.first > 0 && jpeg_skip_scanlines(&d.info, band.first) != band.first)
+        return false;
+    std::array<JSAMPROW, 16> rows {};
+    while (d.info.output_scanline < band.end) {
+        const JDIMENSION count
+            = std::min<JDIMENSION>(band.end - d.info.output_scanline, JDIMENSION(rows.size()));
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = band.bits + qsizetype(d.info.output_scanline + i) * band.bytesPerLine;
+        if (jpeg_read_scanlines(&d.info, rows.data(), count) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool convertible(J_COLOR_SPACE space)
+{
+    return space == JCS_YCbCr || space == JCS_RGB || space == JCS_GRAYSCALE;
+}
+
+int orientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        const auto* data = reinterpret_cast<const char*>(m->data);
+        const int orientation = exifOrientation(QByteArrayView(data, qsizetype(m->data_length)));
+        if (orientation != 1)
+            return orientation;
+    }
+    return 1;
+}
+
+// The smallest scale in eighths whose output covers the target on both axes.
+int dctScale(QSize natural, QSize target)
+{
+    if (!target.isValid())
+        return 8;
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        if ((natural.width() * eighths + 7) / 8 >= target.width()
+            && (natural.height() * eighths + 7) / 8 >= target.height())
+            return eighths;
+    }
+    return 8;
+}
+
+// Band k starts where a thread that first skips the rows above it (at `skipCost` of a full
+// decode per row: with photographs at high quality most of the time goes into the entropy data)
+// finishes with the others, so that all threads take about the same time.
+std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads)
+{
+    constexpr double skipCost = 0.7;
+    const double total = 1 - std::pow(1 - skipCost, threads);
+    std::vector<JDIMENSION> starts;
+    for (int k = 0; k < threads; ++k) {
+        const double share = (1 - std::pow(1 - skipCost, k)) / total;
+        const auto row = JDIMENSION(std::lround(share * rows / unit)) * unit;
+        if (starts.empty() || row > starts.back())
+            starts.push_back(std::min(row, rows));
+    }
+    starts.push_back(rows);
+    return starts;
+}
+
+// A file of several scans (progressive, or one component a scan) is read whole into a buffer of
+// all its coefficients before any row comes out: each thread would hold a copy of it.
+int threadsFor(j_decompress_ptr info)
+{
+    constexpr JDIMENSION minPixelsPerThread = 1 << 20;
+    const JDIMENSION pixels = info->output_width * info->output_height;
+    if (jpeg_has_multiple_scans(info) || pixels < 2 * minPixelsPerThread)
+        return 1;
+    const int cores = QThread::idealThreadCount(); // the cores this process may run on
+    return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
+}
+
+bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
+{
+    Decoder d;
+    return readHeader(d, bytes, false) && configure(d, eighths) && decodeBand(d, band);
+}
+
+// The first band is decoded by `head` on this thread, the others each on a thread of its own.
+bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& image)
+{
+    const JDIMENSION unit
+        = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
+    const std::vector<JDIMENSION> starts
+        = bandStarts(head.info.output_height, std::max(unit, 1U), threadsFor(&head.info));
+    unsigned char* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const size_t bands = starts.size() - 1;
+    std::vector<char> done(bands, 0);
+    std::vector<std::jthread> threads;
+    threads.reserve(bands);
+    for (size_t k = 1; k < bands; ++k) {
+        const Band band { bits, bytesPerLine, starts[k], starts[k + 1] };
+        const auto work
+            = [&bytes, eighths, band, ok = &done[k]] { *ok = decodeOther(bytes, eighths, band); };
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            work();
+        }
+    }
+    done[0] = decodeBand(head, { bits, bytesPerLine, starts[0], starts[1] });
+    threads.clear();
+    return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; });
+}
+} // namespace
+
+Outcome decode(const QByteArray& bytes, QSize target, QImage& image)
+{
+    Decoder head;
+    if (!readHeader(head, bytes, true))
+        return Outcome::Unreadable;
+    if (!convertible(head.info.jpeg_color_space))
+        return scanCount(bytes) > maxScans ? Outcome::Unreadable : Outcome::Unsupported;
+    const QSize natural(int(head.info.image_width), int(head.info.image_height));
+    if (qint64(natural.width()) * natural.height() * 4 > maxDecodedBytes)
+        return Outcome::Unreadable;
+    const int orientation = orientationOf(head.info);
+    const QSize stored = target.isValid() && swapsAxes(orientation) ? target.transposed() : target;
+    const int eighths = dctScale(natural, stored);
+    if (!configure(head, eighths))
+        return Outcome::Unreadable;
+    image = recycledImage(
+        QSize(int(head.info.output_width), int(head.info.output_height)), QImage::Format_RGB32);
+    if (image.isNull() || !decodeAll(head, bytes, eighths, image)) {
+        image = QImage();
+        return Outcome::Unreadable;
+    }
+    if (stored.isValid() && image.size() != stored)
+        image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = oriented(std::move(image), orientation);
+    return Outcome::Decoded;
+}
+
+} // namespace tk::jpeg

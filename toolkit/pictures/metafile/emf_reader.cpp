@@ -1,0 +1,121 @@
+#include "toolkit/pictures/metafile/emf_reader.h"
+
+#include "toolkit/pictures/metafile/byte_reader.h"
+#include "toolkit/pictures/metafile/emf_plus.h"
+#include "toolkit/pictures/metafile/emf_records.h"
+#include "toolkit/pictures/metafile/record_fields.h"
+
+#include <algorithm>
+
+namespace tk::metafile {
+
+namespace {
+
+constexpr qsizetype maxRecords = 4 * 1000 * 1000;
+constexpr quint32 emfPlusSignature = 0x2B464D45;
+
+/// Walks the records from `from` to the first broken one. `visit(type, record)` sees each whole
+/// record; it gives false to stop.
+template <typename Visit> void forEachRecord(const QByteArray& bytes, qsizetype from, Visit visit)
+{
+    ByteReader r(bytes);
+    r.seek(from);
+    for (qsizetype n = 0; n < maxRecords && r.has(8); ++n) {
+        const qsizetype start = r.pos();
+        const quint32 type = r.u32(), size = r.u32();
+        if (size < 8 || !r.has(qsizetype(size) - 8) || !visit(type, r.span(start, size)))
+            return;
+        r.seek(start + size);
+    }
+}
+
+bool hasEmfDrawing(const QByteArray& bytes, qsizetype from)
+{
+    bool found = false;
+    forEachRecord(bytes, from, [&found](quint32 type, const ByteReader&) {
+        found = EmfRecords::isOutput(type);
+        return !found;
+    });
+    return found;
+}
+
+/// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear; a dual
+/// picture without any EMF drawing is drawn from its EMF+ records as well.
+bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
+{
+    ByteReader r(bytes);
+    r.seek(headerSize);
+    const quint32 type = r.u32();
+    r.u32();
+    r.u32();
+    const quint32 signature = r.u32();
+    const quint16 plusType = r.u16(), plusFlags = r.u16();
+    if (!r.ok() || type != 70 || signature != emfPlusSignature || plusType != 0x4001)
+        return false;
+    return !(plusFlags & 1) || !hasEmfDrawing(bytes, headerSize);
+}
+
+} // namespace
+
+std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
+{
+    ByteReader r(bytes);
+    const quint32 type = r.u32(), size = r.u32();
+    EmfInfo info;
+    info.bounds = readRectL(r);
+    info.frame = readRectL(r);
+    const quint32 signature = r.u32();
+    if (!r.ok() || type != 1 || signature != emfSignature || size < 88
+        || size > quint32(bytes.size()))
+        return std::nullopt;
+    r.seek(52);
+    r.u32();
+    info.handles = r.u16();
+    r.seek(72);
+    info.devicePixels = readSizeL(r);
+    info.deviceMillimetres = readSizeL(r);
+    if (!(info.devicePixels.width() > 0 && info.devicePixels.height() > 0
+            && info.deviceMillimetres.width() > 0 && info.deviceMillimetres.height() > 0)) {
+        info.devicePixels = QSizeF(1920, 1080);
+        info.deviceMillimetres = QSizeF(1920 * 25.4 / 96, 1080 * 25.4 / 96);
+    }
+    info.emfPlusOnly = isEmfPlusOnly(bytes, size);
+    return info;
+}
+
+QTransform emfDeviceToOutput(const EmfInfo& info, QSizeF size)
+{
+    const double ppx = info.devicePixels.width() / info.deviceMillimetres.width();
+    const double ppy = info.devicePixels.height() / info.deviceMillimetres.height();
+    QRectF frame(info.frame.left() / 100 * ppx, info.frame.top() / 100 * ppy,
+        info.frame.width() / 100 * ppx, info.frame.height() / 100 * ppy);
+    if (!(frame.width() > 0 && frame.height() > 0))
+        frame = info.bounds.adjusted(0, 0, 1, 1);
+    if (!(frame.width() > 0 && frame.height() > 0))
+        return QTransform();
+    return QTransform::fromTranslate(-frame.left(), -frame.top())
+        * QTransform::fromScale(size.width() / frame.width(), size.height() / frame.height());
+}
+
+void playEmf(const QByteArray& bytes, const EmfInfo& info, Player& player, int depth)
+{
+    player.setDevicePixelsPerMm(QPointF(info.devicePixels.width() / info.deviceMillimetres.width(),
+        info.devicePixels.height() / info.deviceMillimetres.height()));
+    player.resizeObjectTable(info.handles);
+    EmfRecords records(player);
+    std::optional<EmfPlus> plus;
+    if (info.emfPlusOnly)
+        plus.emplace(player, depth);
+    forEachRecord(bytes, 0, [&](quint32 type, const ByteReader& record) {
+        if (record.size() % 4 || type == 14 || !player.spend(1))
+            return false;
+        if (type == 70 && plus) {
+            ByteReader data = record.span(12, record.size() - 12);
+            return data.u32() != emfPlusSignature || plus->play(data.span(4, data.size() - 4));
+        }
+        const bool onlyPlus = plus && !plus->emfAllowed() && EmfRecords::isOutput(type);
+        return onlyPlus || records.play(type, record);
+    });
+}
+
+} // namespace tk::metafile

@@ -1,0 +1,238 @@
+#include "toolkit/pictures/metafile/player.h"
+#include "toolkit/pictures/metafile/text_codec.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tk::metafile {
+
+namespace {
+
+constexpr qsizetype maxTextLength = 8192;
+constexpr double maxFontPixels = 4000;
+
+QFont baseFont(const Font& f)
+{
+    QFont font(fontFamily(f.face, f.charset));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setWeight(QFont::Weight(std::clamp(f.weight <= 0 ? 400 : f.weight, 100, 900)));
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void setPixels(QFont& font, double px)
+{
+    font.setPointSizeF(std::clamp(px, 0.05, maxFontPixels) * 72.0 / 96.0);
+}
+
+/// The em size in pixels for a font height in pixels (negative: em, positive: cell).
+double emPixels(const QFont& base, double heightPx)
+{
+    if (heightPx < 0)
+        return -heightPx;
+    QFont probe = base;
+    setPixels(probe, 100);
+    const QFontMetricsF m(probe);
+    const double cell = m.ascent() + m.descent();
+    return cell > 0 ? heightPx * 100 / cell : heightPx;
+}
+
+/// Glyphs follow the device axes in the compatible graphics mode: only the aspect survives.
+QTransform textMatrix(const QTransform& t, double s, bool advanced)
+{
+    const bool rotated = std::abs(t.m12()) > 1e-9 * std::abs(t.m11())
+        || std::abs(t.m21()) > 1e-9 * std::abs(t.m22());
+    if (!rotated)
+        return QTransform(std::abs(t.m11()) / s, 0, 0, 1, 0, 0);
+    QTransform m(t.m11() / s, t.m12() / s, t.m21() / s, t.m22() / s, 0, 0);
+    if (!advanced && m.determinant() < 0)
+        m = QTransform(m.m11(), m.m12(), -m.m21(), -m.m22(), 0, 0);
+    return m;
+}
+
+/// Where each character starts, in pixels along the baseline, and last where the run ends: by the
+/// record's advances when it gives one a character (logical units, times `scale`), else by the
+/// font's advances plus the character spacing.
+QList<double> glyphOffsets(const QString& text, const QList<double>& advances,
+    const QFontMetricsF& metrics, double scale, double stretch, double charExtra)
+{
+    QList<double> offsets;
+    offsets.reserve(text.size() + 1);
+    double x = 0;
+    const bool useDx = advances.size() >= text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        offsets.append(x);
+        if (useDx)
+            x += advances[i] * scale / stretch;
+        else
+            x += metrics.horizontalAdvance(text[i]) + charExtra * scale / stretch;
+    }
+    offsets.append(x);
+    return offsets;
+}
+
+/// The outlines of the characters, each at its offset from `origin`.
+QPainterPath glyphOutlines(
+    const QString& text, const QList<double>& offsets, QPointF origin, const QFont& font)
+{
+    QPainterPath glyphs;
+    for (qsizetype i = 0; i < text.size() && i + 1 < offsets.size(); ++i)
+        glyphs.addText(QPointF(origin.x() + offsets[i], origin.y()), font, QString(text[i]));
+    return glyphs;
+}
+
+/// Whether glyphs are stretched more than 64 times as far one way as the other. The font
+/// engine's glyph cache can crash on such glyphs, so they are filled from their outlines.
+bool farStretched(const QTransform& local)
+{
+    const double across = std::hypot(local.m11(), local.m12());
+    const double down = std::hypot(local.m21(), local.m22());
+    return across > 64 * down || down > 64 * across;
+}
+
+} // namespace
+
+void Player::text(const TextRun& run)
+{
+    if (run.rect && (run.options & EtoOpaque))
+        fillRect(*run.rect, m_dc.bkColor);
+    if (run.text.isEmpty() || (run.options & EtoGlyphIndex) || !spend(run.text.size() * 8))
+        return;
+    const QTransform& t = m_transform;
+    const double s = std::hypot(t.m21(), t.m22());
+    if (!(s > 0) || !std::isfinite(s))
+        return;
+    const Font& f = m_dc.font;
+    QFont font = baseFont(f);
+    const double height = f.height == 0 ? -12.0 / std::max(1e-9, axisLength()) : f.height;
+    const double em = emPixels(font, height * s);
+    if (em < 0.05 || em > maxFontPixels)
+        return;
+    setPixels(font, em);
+    const QFontMetricsF metrics(font);
+    double stretch = 1;
+    if (f.width > 0 && metrics.averageCharWidth() > 0)
+        stretch = std::clamp(f.width * s / metrics.averageCharWidth(), 0.05, 20.0);
+
+    const QString text = isSymbolFace(f.face) ? mapSymbolText(run.text.left(maxTextLength))
+                                              : run.text.left(maxTextLength);
+    const QList<double> offsets
+        = glyphOffsets(text, run.advances, metrics, s, stretch, m_dc.charExtra);
+    const double x = offsets.last();
+    QTransform m = textMatrix(t, s, run.advancedMode);
+    if (stretch != 1)
+        m = QTransform::fromScale(stretch, 1) * m;
+    const QPointF reference = (m_dc.textAlign & 1) ? m_dc.current : run.reference;
+    const QPointF origin = t.map(reference);
+    QTransform local = m;
+    if (f.escapement != 0)
+        local = QTransform().rotate(-f.escapement / 10.0) * local;
+    local *= QTransform::fromTranslate(origin.x(), origin.y());
+    if (m_dc.textAlign & 1) {
+        const QPointF advance = local.map(QPointF(x, 0));
+        m_dc.current = t.inverted().map(advance);
+    }
+    if (!m_painter) {
+        note(QRectF(reference, QSizeF()));
+        return;
+    }
+    // Glyphs stretched far beyond any picture size are left out; the font engine cannot draw them.
+    const double glyphWidth = em * std::hypot(local.m11(), local.m12());
+    const double glyphHeight = em * std::hypot(local.m21(), local.m22());
+    if (!(glyphWidth < maxFontPixels && glyphHeight < maxFontPixels && glyphWidth > 0.01))
+        return;
+    TextRun mapped = run;
+    mapped.text = text;
+    drawTextRun(mapped, local, font, offsets);
+}
+
+double Player::axisLength() const
+{
+    return std::hypot(m_deviceToOutput.m21(), m_deviceToOutput.m22())
+        / std::max(1e-9, std::hypot(m_transform.m21(), m_transform.m22()));
+}
+
+void Player::drawTextRun(
+    const TextRun& run, const QTransform& local, const QFont& font, const QList<double>& offsets)
+{
+    const QFontMetricsF metrics(font);
+    const double width = offsets.last();
+    double x0 = 0, y = 0;
+    const quint32 align = m_dc.textAlign;
+    if ((align & 6) == 6)
+        x0 = -width / 2;
+    else if (align & 2)
+        x0 = -width;
+    if ((align & 24) == 24)
+        y = 0;
+    else if (align & 8)
+        y = -metrics.descent();
+    else
+        y = metrics.ascent();
+    const QString& text = run.text;
+    if (m_inPath) {
+        m_path.addPath(local.map(glyphOutlines(text, offsets, QPointF(x0, y), font)));
+        return;
+    }
+    applyClip();
+    if (m_clipEmpty)
+        return;
+    m_painter->save();
+    if (run.rect && (run.options & EtoClipped)) {
+        m_painter->setTransform(m_transform);
+        m_painter->setClipRect(
+            run.rect->normalized(), m_dc.clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    m_painter->setTransform(local);
+    if (m_dc.bkMode == 2)
+        m_painter->fillRect(
+            QRectF(x0, y - metrics.ascent(), width, metrics.height()), m_dc.bkColor);
+    m_painter->setFont(font);
+    m_painter->setPen(m_dc.textColor);
+    const bool natural = run.advances.size() < text.size();
+    if (farStretched(local))
+        m_painter->fillPath(glyphOutlines(text, offsets, QPointF(x0, y), font), m_dc.textColor);
+    else if (natural)
+        m_painter->drawText(QPointF(x0, y), text);
+    else
+        drawSpacedText(text, offsets, QPointF(x0, y), font, metrics);
+    m_painter->restore();
+    m_clipDirty = true;
+}
+
+void Player::drawSpacedText(const QString& text, const QList<double>& offsets, QPointF origin,
+    const QFont& font, const QFontMetricsF& metrics)
+{
+    QFont plain = font;
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    m_painter->setFont(plain);
+    const double x0 = origin.x(), y = origin.y();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            m_painter->drawText(QPointF(x0 + offsets[i], y), text.mid(i, 2));
+            ++i;
+        } else if (!text[i].isSpace()) {
+            m_painter->drawText(QPointF(x0 + offsets[i], y), QString(text[i]));
+        }
+    }
+    if (!font.underline() && !font.strikeOut())
+        return;
+    const double width = offsets.last();
+    const double thickness = std::max(1.0, metrics.lineWidth());
+    if (font.underline())
+        m_painter->fillRect(
+            QRectF(x0, y + metrics.underlinePos(), width, thickness), m_dc.textColor);
+    if (font.strikeOut())
+        m_painter->fillRect(
+            QRectF(x0, y - metrics.strikeOutPos(), width, thickness), m_dc.textColor);
+}
+
+} // namespace tk::metafile

@@ -1,0 +1,223 @@
+#include "toolkit/pictures/metafile/text_codec.h"
+
+#include <QHash>
+
+#include <array>
+#include <iconv.h>
+#include <memory>
+
+namespace tk::metafile {
+
+namespace {
+
+/// The code pages of the character sets; any other is Western (1252).
+struct CodePage
+{
+    quint8 charset;
+    const char* name;
+};
+constexpr CodePage codePages[] = {
+    { 77, "MACINTOSH" },
+    { 128, "CP932" },
+    { 129, "CP949" },
+    { 130, "JOHAB" },
+    { 134, "GBK" },
+    { 136, "BIG5" },
+    { 161, "CP1253" },
+    { 162, "CP1254" },
+    { 163, "CP1258" },
+    { 177, "CP1255" },
+    { 178, "CP1256" },
+    { 186, "CP1257" },
+    { 204, "CP1251" },
+    { 222, "CP874" },
+    { 238, "CP1250" },
+    { 255, "CP437" },
+};
+
+const char* codePage(quint8 charset)
+{
+    for (const CodePage& page : codePages) {
+        if (page.charset == charset)
+            return page.name;
+    }
+    return "CP1252";
+}
+
+bool isDoubleByte(quint8 charset)
+{
+    return charset == 128 || charset == 129 || charset == 130 || charset == 134 || charset == 136;
+}
+
+bool isLeadByte(quint8 charset, quint8 b)
+{
+    if (charset == 128)
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return b >= 0x81 && b <= 0xFE;
+}
+
+struct IconvCloser
+{
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using Converter = std::unique_ptr<void, IconvCloser>;
+
+/// Converts one character's bytes to UTF-16; gives an empty string when they make no character.
+QString convert(void* cd, const char* data, qsizetype size)
+{
+    char16_t out[8];
+    char* in = const_cast<char*>(data);
+    size_t inLeft = size_t(size);
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(static_cast<iconv_t>(cd), &in, &inLeft, &outPtr, &outLeft) == size_t(-1))
+        return {};
+    return QString::fromUtf16(out, qsizetype((sizeof out - outLeft) / 2));
+}
+
+void* converterFor(quint8 charset)
+{
+    thread_local QHash<quint8, std::shared_ptr<Converter>> cache;
+    auto it = cache.find(charset);
+    if (it == cache.end()) {
+        iconv_t cd = iconv_open("UTF-16LE", codePage(charset));
+        auto holder = std::make_shared<Converter>(cd == iconv_t(-1) ? nullptr : cd);
+        it = cache.insert(charset, holder);
+    }
+    return it.value()->get();
+}
+
+const std::array<char16_t, 256>& singleByteTable(quint8 charset)
+{
+    thread_local QHash<quint8, std::shared_ptr<std::array<char16_t, 256>>> tables;
+    auto it = tables.find(charset);
+    if (it == tables.end()) {
+        auto table = std::make_shared<std::array<char16_t, 256>>();
+        void* cd = converterFor(charset);
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString s = cd ? convert(cd, &c, 1) : QString();
+            (*table)[std::size_t(b)] = s.size() == 1 ? s[0].unicode() : char16_t(b);
+        }
+        it = tables.insert(charset, table);
+    }
+    return *it.value();
+}
+
+/// The Unicode characters that the glyphs of the Symbol font show, for its codes 0x20 to 0xFF.
+// clang-format off: eight codes a row, each row marked with its first code
+const char16_t symbolTable[224] = {
+    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, // 0x20
+    0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F, // 0x28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, // 0x30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, // 0x38
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, // 0x40
+    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F, // 0x48
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, // 0x50
+    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F, // 0x58
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, // 0x60
+    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF, // 0x68
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, // 0x70
+    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0x0020, // 0x78
+    0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, // 0x80
+    0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, // 0x88
+    0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, // 0x90
+    0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x0020, // 0x98
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, // 0xA0
+    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193, // 0xA8
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, // 0xB0
+    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5, // 0xB8
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, // 0xC0
+    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209, // 0xC8
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, // 0xD0
+    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3, // 0xD8
+    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, // 0xE0
+    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA, // 0xE8
+    0x0020, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, // 0xF0
+    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0020 // 0xF8
+};
+// clang-format on
+
+} // namespace
+
+QString decodeText(const char* data, qsizetype size, quint8 charset,
+    const QList<double>& byteAdvances, QList<double>* charAdvances)
+{
+    QString out;
+    out.reserve(size);
+    const bool withAdvances = byteAdvances.size() >= size;
+    auto advance = [&](qsizetype from, qsizetype count) {
+        double sum = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            sum += byteAdvances[i];
+        return sum;
+    };
+    void* cd = isDoubleByte(charset) ? converterFor(charset) : nullptr;
+    const auto& table = singleByteTable(charset == 2 ? 0 : charset);
+    for (qsizetype i = 0; i < size;) {
+        const quint8 b = quint8(data[i]);
+        qsizetype used = 1;
+        QString piece;
+        if (charset == 2)
+            piece = QChar(char16_t(b));
+        else if (cd && isLeadByte(charset, b) && i + 1 < size) {
+            used = 2;
+            piece = convert(cd, data + i, 2);
+            if (piece.isEmpty())
+                piece = QChar(0xFFFD);
+        } else {
+            piece = QChar(table[b]);
+        }
+        out += piece;
+        if (withAdvances && charAdvances) {
+            charAdvances->append(advance(i, used));
+            for (qsizetype k = 1; k < piece.size(); ++k)
+                charAdvances->append(0);
+        }
+        i += used;
+    }
+    return out;
+}
+
+QString mapSymbolText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        char16_t u = c.unicode();
+        if (u >= 0xF020 && u <= 0xF0FF)
+            u = char16_t(u - 0xF000);
+        if (u >= 0x20 && u <= 0xFF)
+            c = QChar(symbolTable[u - 0x20]);
+    }
+    return out;
+}
+
+bool isSymbolFace(const QString& face)
+{
+    return face.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+}
+
+QString fontFamily(const QString& face, quint8 charset)
+{
+    const QString f = face.trimmed().toLower();
+    if (isDoubleByte(charset))
+        return QStringLiteral("Droid Sans Fallback");
+    if (f == QLatin1String("arial") || f == QLatin1String("helvetica"))
+        return QStringLiteral("Liberation Sans");
+    if (f == QLatin1String("arial narrow"))
+        return QStringLiteral("Liberation Sans Narrow");
+    if (f.startsWith(QLatin1String("times")) || f.startsWith(QLatin1String("ms serif"))
+        || f == QLatin1String("cambria") || f == QLatin1String("georgia"))
+        return QStringLiteral("Liberation Serif");
+    if (f.startsWith(QLatin1String("courier")) || f == QLatin1String("consolas")
+        || f == QLatin1String("lucida console") || f == QLatin1String("fixedsys"))
+        return QStringLiteral("Liberation Mono");
+    if (f == QLatin1String("symbol"))
+        return QStringLiteral("DejaVu Sans");
+    if (f == QLatin1String("calibri"))
+        return QStringLiteral("Carlito");
+    return f.isEmpty() ? QStringLiteral("DejaVu Sans") : face.trimmed();
+}
+
+} // namespace tk::metafile

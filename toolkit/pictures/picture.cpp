@@ -1,0 +1,152 @@
+#include "toolkit/pictures/picture.h"
+
+#include "toolkit/pictures/jpeg_decoder.h"
+#include "toolkit/pictures/metafile/metafile.h"
+#include "toolkit/pictures/picture_decode.h"
+#include "toolkit/pictures/picture_file.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <new>
+
+namespace tk {
+
+namespace {
+// A file cannot be a sound picture of at most maxDecodedBytes when it is much larger.
+constexpr qint64 maxFileBytes = maxDecodedBytes + (qint64(1) << 20);
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() * 4 > maxDecodedBytes;
+}
+
+void allowLargePictures()
+{
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(int(maxDecodedBytes >> 20) + 1);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+bool isJpeg(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xff\xd8\xff");
+}
+
+// The program's own resources may be PNG; files are read only as the picture types it lists.
+bool acceptedFormat(const QByteArray& format, bool resource)
+{
+    return format == "jpeg" || format == "gif" || format == "bmp" || format == "ico"
+        || (resource && format == "png");
+}
+
+// An icon file holds several pictures; the largest is shown.
+void jumpToLargest(QImageReader& reader)
+{
+    int best = 0;
+    qint64 bestArea = -1;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        if (!reader.jumpToImage(i))
+            continue;
+        const QSize size = reader.size();
+        const qint64 area = qint64(size.width()) * size.height();
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    reader.jumpToImage(best);
+}
+
+QImage readWithQt(const QByteArray& bytes, bool resource)
+{
+    allowLargePictures();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!acceptedFormat(reader.format(), resource))
+        return {};
+    if (reader.format() == "ico")
+        jumpToLargest(reader);
+    // The size from the header, so that a huge picture is refused before any decoding.
+    const QSize natural = reader.size();
+    if (natural.isValid() && tooLarge(natural))
+        return {};
+    QImage image = reader.read();
+    return tooLarge(image.size()) ? QImage() : image;
+}
+
+QImage decodeRaster(const QByteArray& bytes, QSize size, bool resource)
+{
+    QImage image;
+    if (isJpeg(bytes)) {
+        const jpeg::Outcome outcome = jpeg::decode(bytes, size, image);
+        if (outcome != jpeg::Outcome::Unsupported)
+            return image;
+    }
+    image = readWithQt(bytes, resource);
+    if (size.isValid() && !image.isNull() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+bool isMetafile(const QString& path, const QByteArray& bytes)
+{
+    return path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".emf"), Qt::CaseInsensitive)
+        || metafile::looksLikeMetafile(bytes);
+}
+
+QImage decode(const QString& path, const QByteArray& bytes, QSize size)
+{
+    if (isMetafile(path, bytes)) {
+        const std::optional<QSize> natural = metafile::naturalSize(bytes);
+        if (!natural || tooLarge(size.isValid() ? size : *natural))
+            return {};
+        return metafile::render(bytes, size.isValid() ? size : QSize()).value_or(QImage());
+    }
+    return decodeRaster(bytes, size, path.startsWith(QLatin1Char(':')));
+}
+
+std::optional<Picture> read(const QString& path, QSize size)
+{
+    try {
+        const std::optional<QByteArray> bytes = readPictureFile(path, maxFileBytes);
+        if (!bytes)
+            return std::nullopt;
+        return decodePicture(path, *bytes, size);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+std::optional<Picture> decodePicture(const QString& path, const QByteArray& bytes, QSize size)
+{
+    try {
+        if (bytes.isEmpty())
+            return std::nullopt;
+        QImage image = decode(path, bytes, size);
+        if (image.isNull())
+            return std::nullopt;
+        return Picture(std::move(image));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Picture> LoadPicture(const QString& path)
+{
+    return read(path, {});
+}
+
+std::optional<Picture> LoadPicture(const QString& path, QSize size)
+{
+    return read(path, size);
+}
+
+} // namespace tk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "toolkit/pictures/picture.h"
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tk {
+
+/// Reads several pictures at once, each decoded straight to `size` as LoadPicture(path, size)
+/// does, on worker threads. Result i belongs to paths[i] and is nothing where that file cannot
+/// be read. A path given more than once is read once and its picture shared. Returns when all
+/// are read; holds no full-size picture beyond the one each worker is decoding.
+std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& paths, QSize size);
+
+} // namespace tk
