@@ -1,6 +1,6 @@
 #include "toolkit/button.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QPixmap>
 #include <QToolButton>

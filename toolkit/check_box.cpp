@@ -1,6 +1,6 @@
 #include "toolkit/check_box.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

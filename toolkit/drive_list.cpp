@@ -1,6 +1,6 @@
 #include "toolkit/drive_list.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "toolkit/file_list.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/natural_sort.h"
 
 #include <QAbstractListModel>

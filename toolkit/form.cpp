@@ -1,7 +1,7 @@
 #include "toolkit/form.h"
 
-#include "toolkit/app.h"
 #include "toolkit/button.h"
+#include "toolkit/dispatch.h"
 
 #include <QApplication>
 #include <QCloseEvent>

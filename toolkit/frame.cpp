@@ -1,6 +1,6 @@
 #include "toolkit/frame.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QGroupBox>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "toolkit/help_viewer.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "toolkit/menu.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/form.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "toolkit/picture_box.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
 #include "toolkit/scroll_bar.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QScrollBar>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #include "toolkit/timer.h"
 
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QTimer>
 

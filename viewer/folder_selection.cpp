@@ -1,5 +1,5 @@
-#include "toolkit/app.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
 

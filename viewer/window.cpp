@@ -1,4 +1,5 @@
 #include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/units.h"
 #include "viewer/slide_view.h"
 

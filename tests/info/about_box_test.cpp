@@ -2,6 +2,7 @@
 #include "support/scratch_settings.h"
 #include "support/viewer_fixture.h"
 #include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/platform/settings.h"
 
 #include <QApplication>

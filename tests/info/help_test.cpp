@@ -1,6 +1,7 @@
 #include "support/viewer_fixture.h"
 #include "toolkit/app.h"
 #include "toolkit/common_dialog.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/help_viewer.h"
 
 #include <QCoreApplication>

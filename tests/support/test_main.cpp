@@ -1,5 +1,5 @@
 #include "support/scripted_dialogs.h"
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/platform/drives.h"
 #include "toolkit/timer.h"
 

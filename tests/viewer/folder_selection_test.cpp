@@ -1,6 +1,6 @@
 #include "support/scratch_settings.h"
 #include "support/viewer_fixture.h"
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/platform/drives.h"
 #include "toolkit/platform/settings.h"
 

@@ -1,5 +1,4 @@
 #include "support/viewer_fixture.h"
-#include "toolkit/app.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "support/viewer_fixture.h"
 #include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QApplication>
 #include <QDir>

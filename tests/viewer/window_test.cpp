@@ -1,5 +1,5 @@
 #include "support/viewer_fixture.h"
-#include "toolkit/app.h"
+#include "toolkit/dispatch.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,0 +1,71 @@
+#include "toolkit/dispatch.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <map>
+
+namespace tk {
+
+namespace {
+bool g_ended = false;
+int g_depth = 0;
+std::map<const void*, std::function<void()>>& closers()
+{
+    static std::map<const void*, std::function<void()>> map;
+    return map;
+}
+} // namespace
+
+void End()
+{
+    if (!g_ended) {
+        g_ended = true;
+        auto windows = closers();
+        for (auto& [owner, close] : windows)
+            close();
+        QCoreApplication::exit(0);
+    }
+    throw ProgramEnded {};
+}
+
+bool programEnded()
+{
+    return g_ended;
+}
+void resetProgramEnded()
+{
+    g_ended = false;
+}
+
+void dispatch(const std::function<void()>& handler)
+{
+    if (g_ended || !handler)
+        return;
+    if (g_depth > 0) {
+        handler();
+        return;
+    }
+    ++g_depth;
+    try {
+        handler();
+    } catch (const ProgramEnded&) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lumivue: handler failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "lumivue: handler failed\n");
+    }
+    --g_depth;
+}
+
+void onProgramEnd(const void* owner, std::function<void()> close)
+{
+    closers()[owner] = std::move(close);
+}
+
+void forgetProgramEnd(const void* owner)
+{
+    closers().erase(owner);
+}
+
+} // namespace tk
