@@ -1,5 +1,7 @@
 #include "toolkit/pictures/metafile/dib.h"
 
+#include "toolkit/pictures/metafile/gdi_constants.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -11,22 +13,13 @@ namespace {
 
 constexpr qint64 maxDibPixels = qint64(1) << 25;
 
-enum Compression : quint32 {
-    BiRgb = 0,
-    BiRle8 = 1,
-    BiRle4 = 2,
-    BiBitfields = 3,
-    BiJpeg = 4,
-    BiPng = 5
-};
-
 struct Header
 {
     qint32 width = 0;
     qint32 height = 0;
     bool topDown = false;
     quint16 bitCount = 0;
-    quint32 compression = BiRgb;
+    quint32 compression = BI_RGB;
     quint32 colorsUsed = 0;
     quint32 masks[4] = { 0, 0, 0, 0 };
     qsizetype paletteOffset = 0;
@@ -37,14 +30,14 @@ std::optional<Header> readHeader(ByteReader& r)
 {
     Header h;
     const quint32 size = r.u32();
-    if (size == 12) {
+    if (size == BITMAPCOREHEADER_SIZE) {
         h.width = r.u16();
         h.height = r.i16();
         r.u16();
         h.bitCount = r.u16();
-        h.paletteOffset = 12;
+        h.paletteOffset = BITMAPCOREHEADER_SIZE;
         h.paletteEntrySize = 3;
-    } else if (size >= 40 && size <= 1024) {
+    } else if (size >= BITMAPINFOHEADER_SIZE && size <= 1024) {
         h.width = r.i32();
         h.height = r.i32();
         r.u16();
@@ -54,10 +47,10 @@ std::optional<Header> readHeader(ByteReader& r)
         h.colorsUsed = r.u32();
         r.u32();
         h.paletteOffset = size;
-        if (size >= 52) {
-            for (int i = 0; i < (size >= 56 ? 4 : 3); ++i)
+        if (size >= BITMAPV2INFOHEADER_SIZE) {
+            for (int i = 0; i < (size >= BITMAPV3INFOHEADER_SIZE ? 4 : 3); ++i)
                 h.masks[i] = r.u32();
-        } else if (h.compression == BiBitfields) {
+        } else if (h.compression == BI_BITFIELDS) {
             for (int i = 0; i < 3; ++i)
                 h.masks[i] = r.u32();
             h.paletteOffset += 12;
@@ -183,7 +176,7 @@ void decodeRow(const uchar* src, QRgb* dst, const Header& h, const QList<QRgb>& 
 void setChannels(const Header& h, Channel (&ch)[4])
 {
     quint32 m[4] = { h.masks[0], h.masks[1], h.masks[2], h.masks[3] };
-    if (h.compression != BiBitfields || !(m[0] | m[1] | m[2])) {
+    if (h.compression != BI_BITFIELDS || !(m[0] | m[1] | m[2])) {
         if (h.bitCount == 16) {
             m[0] = 0x7C00;
             m[1] = 0x03E0;
@@ -202,7 +195,7 @@ void setChannels(const Header& h, Channel (&ch)[4])
 std::optional<QImage> decodeRle(
     ByteReader bits, const Header& h, const QList<QRgb>& palette, QImage& image)
 {
-    const bool four = h.compression == BiRle4;
+    const bool four = h.compression == BI_RLE4;
     int x = 0, y = 0;
     // The `i`th pixel of a run: a byte, or in 4-bit pictures one half of it, high half first.
     auto put = [&](quint8 byte, int i) {
@@ -220,12 +213,12 @@ std::optional<QImage> decodeRle(
                 put(value, i);
             continue;
         }
-        if (value == 0) {
+        if (value == RleEndOfLine) {
             x = 0;
             ++y;
-        } else if (value == 1) {
+        } else if (value == RleEndOfBitmap) {
             break;
-        } else if (value == 2) {
+        } else if (value == RleDelta) {
             x += bits.u8();
             y += bits.u8();
         } else {
@@ -248,7 +241,7 @@ std::optional<QImage> decodeDib(ByteReader info, ByteReader bits, const DibColor
     const auto h = readHeader(r);
     if (!h)
         return std::nullopt;
-    if (h->compression == BiJpeg || h->compression == BiPng) {
+    if (h->compression == BI_JPEG || h->compression == BI_PNG) {
         QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bits.data()),
             int(std::min<qsizetype>(bits.size(), INT32_MAX)));
         if (image.isNull())
@@ -260,7 +253,7 @@ std::optional<QImage> decodeDib(ByteReader info, ByteReader bits, const DibColor
     if (image.isNull())
         return std::nullopt;
     image.fill(Qt::transparent);
-    if (h->compression == BiRle8 || h->compression == BiRle4) {
+    if (h->compression == BI_RLE8 || h->compression == BI_RLE4) {
         if (h->bitCount != 4 && h->bitCount != 8)
             return std::nullopt;
         return decodeRle(bits, *h, palette, image);
@@ -288,7 +281,7 @@ std::optional<QImage> decodePackedDib(ByteReader packed, const DibColors& colors
     if (!h)
         return std::nullopt;
     qsizetype offset = h->paletteOffset;
-    if (h->bitCount <= 8 && h->compression != BiJpeg && h->compression != BiPng)
+    if (h->bitCount <= 8 && h->compression != BI_JPEG && h->compression != BI_PNG)
         offset += paletteEntries(*h) * paletteEntryBytes(*h, colors);
     if (offset > packed.size())
         return std::nullopt;

@@ -7,10 +7,33 @@ namespace {
 
 constexpr quint32 maxPoints = 1u << 20;
 constexpr quint32 maxRegionRects = 20000;
+/// The size of the header of region data.
+constexpr quint32 regionHeaderBytes = 32;
 
-bool isSmall(quint32 type)
+/// The records of 16-bit points and the records of 32-bit points they stand for.
+std::optional<EmfRecord> wideEquivalent(EmfRecord type)
 {
-    return type >= 85 && type <= 92;
+    using enum EmfRecord;
+    switch (type) {
+    case EMR_POLYBEZIER16:
+        return EMR_POLYBEZIER;
+    case EMR_POLYGON16:
+        return EMR_POLYGON;
+    case EMR_POLYLINE16:
+        return EMR_POLYLINE;
+    case EMR_POLYBEZIERTO16:
+        return EMR_POLYBEZIERTO;
+    case EMR_POLYLINETO16:
+        return EMR_POLYLINETO;
+    case EMR_POLYPOLYLINE16:
+        return EMR_POLYPOLYLINE;
+    case EMR_POLYPOLYGON16:
+        return EMR_POLYPOLYGON;
+    case EMR_POLYDRAW16:
+        return EMR_POLYDRAW;
+    default:
+        return std::nullopt;
+    }
 }
 
 QPolygonF readPoints(ByteReader& r, quint32 count, bool small)
@@ -44,37 +67,37 @@ std::optional<QPainterPath> readRegionData(ByteReader r)
     return path;
 }
 
-bool EmfRecords::playShapes(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playShapes(EmfRecord type, const ByteReader& record, bool* handled)
 {
     ByteReader r = recordParameters(record);
     *handled = true;
     switch (type) {
-    case 42:
+    case EmfRecord::EMR_ELLIPSE:
         m_player.ellipse(readRectL(r));
         break;
-    case 43:
+    case EmfRecord::EMR_RECTANGLE:
         m_player.rectangle(readRectL(r));
         break;
-    case 44: {
+    case EmfRecord::EMR_ROUNDRECT: {
         const QRectF box = readRectL(r);
         m_player.roundRect(box, readSizeL(r));
         break;
     }
-    case 45:
-    case 46:
-    case 47:
-    case 55: {
+    case EmfRecord::EMR_ARC:
+    case EmfRecord::EMR_CHORD:
+    case EmfRecord::EMR_PIE:
+    case EmfRecord::EMR_ARCTO: {
         const QRectF box = readRectL(r);
         const QPointF start = readPointL(r), end = readPointL(r);
-        const auto kind = type == 45 ? Player::ArcKind::Arc
-            : type == 46             ? Player::ArcKind::Chord
-            : type == 47             ? Player::ArcKind::Pie
-                                     : Player::ArcKind::ArcTo;
+        const auto kind = type == EmfRecord::EMR_ARC ? Player::ArcKind::Arc
+            : type == EmfRecord::EMR_CHORD           ? Player::ArcKind::Chord
+            : type == EmfRecord::EMR_PIE             ? Player::ArcKind::Pie
+                                                     : Player::ArcKind::ArcTo;
         if (r.ok())
             m_player.arc(kind, box, start, end);
         break;
     }
-    case 41: {
+    case EmfRecord::EMR_ANGLEARC: {
         const QPointF c = readPointL(r);
         const quint32 radius = r.u32();
         const float start = r.f32(), sweep = r.f32();
@@ -82,10 +105,10 @@ bool EmfRecords::playShapes(quint32 type, const ByteReader& record, bool* handle
             m_player.angleArc(c, radius, start, sweep);
         break;
     }
-    case 54:
+    case EmfRecord::EMR_LINETO:
         m_player.lineTo(readPointL(r));
         break;
-    case 15: {
+    case EmfRecord::EMR_SETPIXELV: {
         const QPointF p = readPointL(r);
         m_player.setPixel(p, readColorRef(r));
         break;
@@ -97,15 +120,18 @@ bool EmfRecords::playShapes(quint32 type, const ByteReader& record, bool* handle
     return r.ok();
 }
 
-bool EmfRecords::playPolys(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playPolys(EmfRecord type, const ByteReader& record, bool* handled)
 {
+    using enum EmfRecord;
     ByteReader r = recordParameters(record);
     *handled = true;
-    if (type == 7 || type == 8 || type == 90 || type == 91)
+    const auto wide = wideEquivalent(type);
+    const bool small = wide.has_value();
+    const EmfRecord base = wide.value_or(type);
+    if (base == EMR_POLYPOLYLINE || base == EMR_POLYPOLYGON)
         return polyPoly(type, r);
-    const bool small = isSmall(type);
-    const quint32 base = small ? type - 83 : type;
-    if (!((base >= 2 && base <= 6) || type == 56 || type == 92)) {
+    if (!(base == EMR_POLYBEZIER || base == EMR_POLYGON || base == EMR_POLYLINE
+            || base == EMR_POLYBEZIERTO || base == EMR_POLYLINETO || base == EMR_POLYDRAW)) {
         *handled = false;
         return true;
     }
@@ -115,20 +141,20 @@ bool EmfRecords::playPolys(quint32 type, const ByteReader& record, bool* handled
         || !m_player.spend(count))
         return false;
     const QPolygonF p = readPoints(r, count, small);
-    switch (type == 56 || type == 92 ? 56 : base) {
-    case 2:
+    switch (base) {
+    case EMR_POLYBEZIER:
         m_player.polyBezier(p, false);
         break;
-    case 3:
+    case EMR_POLYGON:
         m_player.polygon(p);
         break;
-    case 4:
+    case EMR_POLYLINE:
         m_player.polyline(p, false);
         break;
-    case 5:
+    case EMR_POLYBEZIERTO:
         m_player.polyBezier(p, true);
         break;
-    case 6:
+    case EMR_POLYLINETO:
         m_player.polyline(p, true);
         break;
     default: {
@@ -142,9 +168,9 @@ bool EmfRecords::playPolys(quint32 type, const ByteReader& record, bool* handled
     return true;
 }
 
-bool EmfRecords::polyPoly(quint32 type, ByteReader& r)
+bool EmfRecords::polyPoly(EmfRecord type, ByteReader& r)
 {
-    const bool small = isSmall(type);
+    const bool small = wideEquivalent(type).has_value();
     r.skip(16);
     const quint32 polys = r.u32(), total = r.u32();
     if (!r.ok() || polys > maxPoints || total > maxPoints || !r.has(qsizetype(polys) * 4)
@@ -161,23 +187,23 @@ bool EmfRecords::polyPoly(quint32 type, ByteReader& r)
     QList<QPolygonF> list;
     for (quint32 c : counts)
         list.append(readPoints(r, c, small));
-    if (type == 8 || type == 91)
+    if (type == EmfRecord::EMR_POLYPOLYGON || type == EmfRecord::EMR_POLYPOLYGON16)
         m_player.polyPolygon(list);
     else
         m_player.polyPolyline(list);
     return true;
 }
 
-bool EmfRecords::playRegions(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playRegions(EmfRecord type, const ByteReader& record, bool* handled)
 {
     ByteReader r = recordParameters(record);
     *handled = true;
-    if (type == 75) {
+    if (type == EmfRecord::EMR_EXTSELECTCLIPRGN) {
         const quint32 size = r.u32();
         const int mode = int(r.u32());
         if (!r.ok())
             return false;
-        if (size < 32) {
+        if (size < regionHeaderBytes) {
             m_player.setClipRegion(nullptr, mode);
             return true;
         }
@@ -188,31 +214,35 @@ bool EmfRecords::playRegions(quint32 type, const ByteReader& record, bool* handl
         m_player.setClipRegion(&out, mode);
         return true;
     }
-    if (type < 71 || type > 74) {
+    if (type != EmfRecord::EMR_FILLRGN && type != EmfRecord::EMR_FRAMERGN
+        && type != EmfRecord::EMR_INVERTRGN && type != EmfRecord::EMR_PAINTRGN) {
         *handled = false;
         return true;
     }
     r.skip(16);
     const quint32 size = r.u32();
-    const quint32 brushIndex = type == 71 || type == 72 ? r.u32() : 0;
-    if (type == 72)
+    const quint32 brushIndex
+        = type == EmfRecord::EMR_FILLRGN || type == EmfRecord::EMR_FRAMERGN ? r.u32() : 0;
+    if (type == EmfRecord::EMR_FRAMERGN)
         r.skip(8);
     const auto region = readRegionData(r.sub(size));
     if (!region)
         return false;
     const QPainterPath out = m_player.transform().map(*region);
-    if (type == 73) {
+    if (type == EmfRecord::EMR_INVERTRGN) {
         m_player.invertOutputRegion(out);
         return true;
     }
-    const GdiObject* brush = type == 74 ? nullptr : m_player.object(brushIndex);
+    const GdiObject* brush
+        = type == EmfRecord::EMR_PAINTRGN ? nullptr : m_player.object(brushIndex);
     Brush stock;
-    if (type != 74 && (brushIndex & 0x80000000u))
-        stock.color = (brushIndex & 0xFF) == 4 ? QColor(Qt::black) : QColor(Qt::white);
+    if (type != EmfRecord::EMR_PAINTRGN && (brushIndex & STOCK_OBJECT))
+        stock.color
+            = quint8(brushIndex) == quint8(BLACK_BRUSH) ? QColor(Qt::black) : QColor(Qt::white);
     const Brush* use = brush && brush->kind == ObjectKind::Brush ? &brush->brush
-        : type == 74                                             ? nullptr
+        : type == EmfRecord::EMR_PAINTRGN                        ? nullptr
                                                                  : &stock;
-    if (type == 72) {
+    if (type == EmfRecord::EMR_FRAMERGN) {
         QPainterPathStroker stroker;
         stroker.setWidth(1);
         m_player.fillOutputRegion(stroker.createStroke(out.simplified()), use);

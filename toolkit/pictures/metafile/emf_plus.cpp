@@ -17,9 +17,15 @@ QTransform readMatrix(ByteReader& r)
     return t.isInvertible() ? t : QTransform();
 }
 
+/// The combine mode of a clipping record, in the second byte of its flags.
+int clipCombineMode(quint16 flags)
+{
+    return (flags >> 8) & 0xF;
+}
+
 void apply(QTransform& world, const QTransform& t, quint16 flags)
 {
-    world = (flags & 0x2000) ? world * t : t * world;
+    world = (flags & FlagA) ? world * t : t * world;
 }
 
 } // namespace
@@ -27,7 +33,8 @@ void apply(QTransform& world, const QTransform& t, quint16 flags)
 bool EmfPlus::play(ByteReader data)
 {
     while (data.has(12)) {
-        const quint16 type = data.u16(), flags = data.u16();
+        const auto type = EmfPlusRecord(data.u16());
+        const quint16 flags = data.u16();
         const quint32 size = data.u32(), dataSize = data.u32();
         if (size < 12 || dataSize > size - 12 || !data.has(qsizetype(size) - 12))
             return false;
@@ -38,18 +45,18 @@ bool EmfPlus::play(ByteReader data)
     return true;
 }
 
-bool EmfPlus::record(quint16 type, quint16 flags, ByteReader r)
+bool EmfPlus::record(EmfPlusRecord type, quint16 flags, ByteReader r)
 {
-    m_getDc = type == 0x4004;
+    m_getDc = type == EmfPlusRecord::EmfPlusGetDC;
     switch (type) {
-    case 0x4001:
+    case EmfPlusRecord::EmfPlusHeader:
         r.u32();
         r.u32();
         m_dpi = std::clamp<double>(r.u32(), 1, 10000);
         return true;
-    case 0x4002:
+    case EmfPlusRecord::EmfPlusEndOfFile:
         return false;
-    case 0x4008:
+    case EmfPlusRecord::EmfPlusObject:
         object(flags, r);
         return true;
     default:
@@ -61,13 +68,13 @@ bool EmfPlus::record(quint16 type, quint16 flags, ByteReader r)
 double EmfPlus::unitToDevice(quint32 unit) const
 {
     switch (unit) {
-    case 3:
+    case UnitTypePoint:
         return m_dpi / 72;
-    case 4:
+    case UnitTypeInch:
         return m_dpi;
-    case 5:
+    case UnitTypeDocument:
         return m_dpi / 300;
-    case 6:
+    case UnitTypeMillimeter:
         return m_dpi / 25.4;
     default:
         return 1;
@@ -80,38 +87,38 @@ QTransform EmfPlus::toOutput() const
     return m_world * QTransform::fromScale(s, s) * m_player.deviceToOutput();
 }
 
-bool EmfPlus::stateRecord(quint16 type, quint16 flags, ByteReader& r)
+bool EmfPlus::stateRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
 {
     switch (type) {
-    case 0x402A:
+    case EmfPlusRecord::EmfPlusSetWorldTransform:
         m_world = readMatrix(r);
         break;
-    case 0x402B:
+    case EmfPlusRecord::EmfPlusResetWorldTransform:
         m_world = QTransform();
         break;
-    case 0x402C:
+    case EmfPlusRecord::EmfPlusMultiplyWorldTransform:
         apply(m_world, readMatrix(r), flags);
         break;
-    case 0x402D: {
+    case EmfPlusRecord::EmfPlusTranslateWorldTransform: {
         const float dx = r.f32(), dy = r.f32();
         if (std::isfinite(dx + dy))
             apply(m_world, QTransform::fromTranslate(dx, dy), flags);
         break;
     }
-    case 0x402E: {
+    case EmfPlusRecord::EmfPlusScaleWorldTransform: {
         const float sx = r.f32(), sy = r.f32();
         if (std::isfinite(sx + sy) && sx != 0 && sy != 0)
             apply(m_world, QTransform::fromScale(sx, sy), flags);
         break;
     }
-    case 0x402F: {
+    case EmfPlusRecord::EmfPlusRotateWorldTransform: {
         const float a = r.f32();
         if (std::isfinite(a))
             apply(m_world, QTransform().rotate(a), flags);
         break;
     }
-    case 0x4030: {
-        m_pageUnit = flags & 0xFF;
+    case EmfPlusRecord::EmfPlusSetPageTransform: {
+        m_pageUnit = flagsLowByte(flags);
         const float s = r.f32();
         m_pageScale = std::isfinite(s) && s > 0 ? s : 1;
         break;
@@ -122,35 +129,36 @@ bool EmfPlus::stateRecord(quint16 type, quint16 flags, ByteReader& r)
     return true;
 }
 
-bool EmfPlus::containerRecord(quint16 type, quint16 flags, ByteReader& r)
+bool EmfPlus::containerRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
 {
     switch (type) {
-    case 0x4025:
-    case 0x4027:
-    case 0x4028:
-        saveState(type == 0x4027, flags, r);
+    case EmfPlusRecord::EmfPlusSave:
+    case EmfPlusRecord::EmfPlusBeginContainer:
+    case EmfPlusRecord::EmfPlusBeginContainerNoParams:
+        saveState(type == EmfPlusRecord::EmfPlusBeginContainer, flags, r);
         break;
-    case 0x4026:
-    case 0x4029:
+    case EmfPlusRecord::EmfPlusRestore:
+    case EmfPlusRecord::EmfPlusEndContainer:
         restoreState(r.u32());
         break;
-    case 0x4031:
+    case EmfPlusRecord::EmfPlusResetClip:
         m_clip.reset();
         break;
-    case 0x4032: {
+    case EmfPlusRecord::EmfPlusSetClipRect: {
         QPainterPath p;
         p.addRect(readPlusRect(r, false));
-        setClip(toOutput().map(p), (flags >> 8) & 0xF);
+        setClip(toOutput().map(p), clipCombineMode(flags));
         break;
     }
-    case 0x4033:
-    case 0x4034: {
-        const PlusObject* o = objectAt(flags & 0xFF, type == 0x4033 ? 3 : 4);
+    case EmfPlusRecord::EmfPlusSetClipPath:
+    case EmfPlusRecord::EmfPlusSetClipRegion: {
+        const PlusObject* o = objectAt(flagsLowByte(flags),
+            type == EmfPlusRecord::EmfPlusSetClipPath ? ObjectTypePath : ObjectTypeRegion);
         if (o)
-            setClip(toOutput().map(o->path), (flags >> 8) & 0xF);
+            setClip(toOutput().map(o->path), clipCombineMode(flags));
         break;
     }
-    case 0x4035: {
+    case EmfPlusRecord::EmfPlusOffsetClip: {
         const float dx = r.f32(), dy = r.f32();
         if (m_clip && std::isfinite(dx + dy))
             m_clip->translate(toOutput().map(QPointF(dx, dy)) - toOutput().map(QPointF()));
@@ -168,7 +176,8 @@ void EmfPlus::saveState(bool mapped, quint16 flags, ByteReader& r)
     if (mapped) {
         const QRectF dest = readPlusRect(r, false), src = readPlusRect(r, false);
         if (src.width() != 0 && src.height() != 0) {
-            const double u = unitToDevice(flags & 0xFF) / unitToDevice(m_pageUnit) / m_pageScale;
+            const double u
+                = unitToDevice(flagsLowByte(flags)) / unitToDevice(m_pageUnit) / m_pageScale;
             m_world = QTransform::fromTranslate(-src.left(), -src.top())
                 * QTransform::fromScale(
                     dest.width() / src.width() * u, dest.height() / src.height() * u)
@@ -192,7 +201,7 @@ void EmfPlus::restoreState(quint32 id)
 
 void EmfPlus::setClip(const QPainterPath& path, int mode)
 {
-    if (mode == 0) {
+    if (mode == CombineModeReplace) {
         m_clip = path;
         return;
     }
@@ -202,7 +211,7 @@ void EmfPlus::setClip(const QPainterPath& path, int mode)
         m_clip = *combined;
 }
 
-const PlusObject* EmfPlus::objectAt(quint32 id, int type) const
+const PlusObject* EmfPlus::objectAt(quint32 id, ObjectType type) const
 {
     return id < m_objects.size() && m_objects[id].type == type ? &m_objects[id] : nullptr;
 }
@@ -211,7 +220,7 @@ QBrush EmfPlus::brushFor(quint32 value, bool isColor) const
 {
     if (isColor)
         return QBrush(plusColor(value));
-    const PlusObject* o = objectAt(value, 1);
+    const PlusObject* o = objectAt(value, ObjectTypeBrush);
     return o ? o->brush : QBrush(Qt::NoBrush);
 }
 
@@ -244,7 +253,7 @@ void EmfPlus::fill(const QPainterPath& path, const QBrush& brush)
 
 void EmfPlus::stroke(const QPainterPath& path, quint8 penId)
 {
-    const PlusObject* o = objectAt(penId, 2);
+    const PlusObject* o = objectAt(penId, ObjectTypePen);
     if (!o || !m_player.spend(path.elementCount()) || !begin())
         return;
     QPen pen = o->pen;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "toolkit/pictures/metafile/byte_reader.h"
+#include "toolkit/pictures/metafile/emf_plus_constants.h"
 #include "toolkit/pictures/metafile/player.h"
+#include "toolkit/pictures/metafile/record_types.h"
 
 #include <QBrush>
 #include <QFont>
@@ -16,7 +18,7 @@ namespace tk::metafile {
 /// One object of the EMF+ object table.
 struct PlusObject
 {
-    int type = 0; // 1 brush, 2 pen, 3 path, 4 region, 5 image, 6 font
+    ObjectType type = ObjectTypeInvalid;
     QBrush brush;
     QPen pen;
     double penWidth = 0;
@@ -50,22 +52,22 @@ private:
         std::optional<QPainterPath> clip;
     };
 
-    bool record(quint16 type, quint16 flags, ByteReader r);
-    bool drawRecord(quint16 type, quint16 flags, ByteReader& r);
-    bool shapeRecord(quint16 type, quint16 flags, ByteReader& r);
-    bool areaRecord(quint16 type, quint16 flags, ByteReader& r);
-    bool stateRecord(quint16 type, quint16 flags, ByteReader& r);
-    bool containerRecord(quint16 type, quint16 flags, ByteReader& r);
+    bool record(EmfPlusRecord type, quint16 flags, ByteReader r);
+    bool drawRecord(EmfPlusRecord type, quint16 flags, ByteReader& r);
+    bool shapeRecord(EmfPlusRecord type, quint16 flags, ByteReader& r);
+    bool areaRecord(EmfPlusRecord type, quint16 flags, ByteReader& r);
+    bool stateRecord(EmfPlusRecord type, quint16 flags, ByteReader& r);
+    bool containerRecord(EmfPlusRecord type, quint16 flags, ByteReader& r);
     /// Saves the state under the id the record gives; a container that maps a source
     /// rectangle onto a destination (`mapped`) also begins its own world transform.
     void saveState(bool mapped, quint16 flags, ByteReader& r);
     void restoreState(quint32 id);
     void object(quint16 flags, ByteReader r);
-    void parseObject(int type, quint8 id, ByteReader r);
+    void parseObject(ObjectType type, quint8 id, ByteReader r);
     QTransform toOutput() const;
     double unitToDevice(quint32 unit) const;
     QBrush brushFor(quint32 value, bool isColor) const;
-    const PlusObject* objectAt(quint32 id, int type) const;
+    const PlusObject* objectAt(quint32 id, ObjectType type) const;
     void fill(const QPainterPath& path, const QBrush& brush);
     void stroke(const QPainterPath& path, quint8 penId);
     void drawImage(const PlusObject& image, const QRectF& src, const QPolygonF& dest);
@@ -82,15 +84,15 @@ private:
     QByteArray m_pending;
     quint32 m_pendingSize = 0;
     QTransform m_world;
-    quint32 m_pageUnit = 2;
+    quint32 m_pageUnit = UnitTypePixel;
     double m_pageScale = 1;
     double m_dpi = 96;
     std::optional<QPainterPath> m_clip;
     QHash<quint32, State> m_saved;
 };
 
-/// Combines two paths by an EMF+ combine mode: 1 intersect, 2 union, 3 exclusive or, 4 `a`
-/// less `b`, 5 `b` less `a`; nothing for any other mode.
+/// Combines two paths by an EMF+ combine mode (intersect, union, exclusive or, `a` less `b`,
+/// `b` less `a`); nothing for any other mode.
 std::optional<QPainterPath> combinePlusPaths(
     const QPainterPath& a, const QPainterPath& b, quint32 mode);
 /// Reads an EMF+ path object.

@@ -36,12 +36,12 @@ QPainterPath arcPath(const QRectF& box, float start, float sweep, bool pie)
 
 } // namespace
 
-bool EmfPlus::drawRecord(quint16 type, quint16 flags, ByteReader& r)
+bool EmfPlus::drawRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
 {
-    const bool compressed = flags & 0x4000;
-    const quint8 id = quint8(flags & 0xFF);
+    const bool compressed = flags & FlagC;
+    const quint8 id = flagsLowByte(flags);
     switch (type) {
-    case 0x4009:
+    case EmfPlusRecord::EmfPlusClear:
         if (QPainter* p = m_player.painter()) {
             p->resetTransform();
             p->fillRect(p->device()->width() > 0
@@ -50,36 +50,36 @@ bool EmfPlus::drawRecord(quint16 type, quint16 flags, ByteReader& r)
                 plusColor(r.u32()));
         }
         return true;
-    case 0x400A: {
+    case EmfPlusRecord::EmfPlusFillRects: {
         const quint32 brush = r.u32(), count = r.u32();
-        fill(rectsPath(r, count, compressed), brushFor(brush, flags & 0x8000));
+        fill(rectsPath(r, count, compressed), brushFor(brush, flags & FlagS));
         return true;
     }
-    case 0x400B: {
+    case EmfPlusRecord::EmfPlusDrawRects: {
         const quint32 count = r.u32();
         stroke(rectsPath(r, count, compressed), id);
         return true;
     }
-    case 0x401A:
-    case 0x401B: {
+    case EmfPlusRecord::EmfPlusDrawImage:
+    case EmfPlusRecord::EmfPlusDrawImagePoints: {
         r.u32();
         r.u32();
         const QRectF src = readPlusRect(r, false);
         QPolygonF dest;
-        if (type == 0x401A) {
+        if (type == EmfPlusRecord::EmfPlusDrawImage) {
             dest = parallelogram(readPlusRect(r, compressed));
         } else {
             dest = readPlusPoints(r, std::min<quint32>(r.u32(), 3), flags);
         }
-        const PlusObject* image = objectAt(id, 5);
+        const PlusObject* image = objectAt(id, ObjectTypeImage);
         if (image && dest.size() == 3)
             drawImage(*image, src, dest);
         return true;
     }
-    case 0x401C:
+    case EmfPlusRecord::EmfPlusDrawString:
         drawString(flags, r, false);
         return true;
-    case 0x4036:
+    case EmfPlusRecord::EmfPlusDrawDriverString:
         drawString(flags, r, true);
         return true;
     default:
@@ -97,39 +97,42 @@ QPainterPath EmfPlus::rectsPath(ByteReader& r, quint32 count, bool compressed)
     return path;
 }
 
-bool EmfPlus::shapeRecord(quint16 type, quint16 flags, ByteReader& r)
+bool EmfPlus::shapeRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
 {
-    const bool colorBrush = flags & 0x8000;
-    const quint8 id = quint8(flags & 0xFF);
+    const bool colorBrush = flags & FlagS;
+    const quint8 id = flagsLowByte(flags);
     switch (type) {
-    case 0x400C: {
+    case EmfPlusRecord::EmfPlusFillPolygon: {
         const quint32 brush = r.u32(), count = r.u32();
         QPainterPath path = polygonPath(readPlusPoints(r, count, flags), true);
-        path.setFillRule((flags & 0x2000) ? Qt::WindingFill : Qt::OddEvenFill);
+        path.setFillRule((flags & FlagA) ? Qt::WindingFill : Qt::OddEvenFill);
         fill(path, brushFor(brush, colorBrush));
         break;
     }
-    case 0x400D:
-    case 0x4019:
-    case 0x4018:
-    case 0x4017: {
-        if (type == 0x4018)
+    case EmfPlusRecord::EmfPlusDrawLines:
+    case EmfPlusRecord::EmfPlusDrawBeziers:
+    case EmfPlusRecord::EmfPlusDrawCurve:
+    case EmfPlusRecord::EmfPlusDrawClosedCurve: {
+        if (type == EmfPlusRecord::EmfPlusDrawCurve)
             r.skip(12);
-        if (type == 0x4017)
+        if (type == EmfPlusRecord::EmfPlusDrawClosedCurve)
             r.skip(4);
         const quint32 count = r.u32();
         const QPolygonF points = readPlusPoints(r, count, flags);
-        if (type == 0x4019 && points.size() >= 4) {
+        if (type == EmfPlusRecord::EmfPlusDrawBeziers && points.size() >= 4) {
             QPainterPath path(points[0]);
             for (qsizetype i = 1; i + 2 < points.size(); i += 3)
                 path.cubicTo(points[i], points[i + 1], points[i + 2]);
             stroke(path, id);
         } else {
-            stroke(polygonPath(points, type == 0x4017 || (type == 0x400D && (flags & 0x2000))), id);
+            stroke(polygonPath(points,
+                       type == EmfPlusRecord::EmfPlusDrawClosedCurve
+                           || (type == EmfPlusRecord::EmfPlusDrawLines && (flags & FlagA))),
+                id);
         }
         break;
     }
-    case 0x4016: {
+    case EmfPlusRecord::EmfPlusFillClosedCurve: {
         const quint32 brush = r.u32();
         r.skip(4);
         const quint32 count = r.u32();
@@ -142,50 +145,53 @@ bool EmfPlus::shapeRecord(quint16 type, quint16 flags, ByteReader& r)
     return true;
 }
 
-bool EmfPlus::areaRecord(quint16 type, quint16 flags, ByteReader& r)
+bool EmfPlus::areaRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
 {
-    const bool compressed = flags & 0x4000;
-    const bool colorBrush = flags & 0x8000;
-    const quint8 id = quint8(flags & 0xFF);
+    const bool compressed = flags & FlagC;
+    const bool colorBrush = flags & FlagS;
+    const quint8 id = flagsLowByte(flags);
     switch (type) {
-    case 0x400E: {
+    case EmfPlusRecord::EmfPlusFillEllipse: {
         const quint32 brush = r.u32();
         QPainterPath path;
         path.addEllipse(readPlusRect(r, compressed));
         fill(path, brushFor(brush, colorBrush));
         break;
     }
-    case 0x400F: {
+    case EmfPlusRecord::EmfPlusDrawEllipse: {
         QPainterPath path;
         path.addEllipse(readPlusRect(r, compressed));
         stroke(path, id);
         break;
     }
-    case 0x4010: {
+    case EmfPlusRecord::EmfPlusFillPie: {
         const quint32 brush = r.u32();
         const float start = r.f32(), sweep = r.f32();
         fill(arcPath(readPlusRect(r, compressed), start, sweep, true), brushFor(brush, colorBrush));
         break;
     }
-    case 0x4011:
-    case 0x4012: {
+    case EmfPlusRecord::EmfPlusDrawPie:
+    case EmfPlusRecord::EmfPlusDrawArc: {
         const float start = r.f32(), sweep = r.f32();
-        stroke(arcPath(readPlusRect(r, compressed), start, sweep, type == 0x4011), id);
+        stroke(arcPath(readPlusRect(r, compressed), start, sweep,
+                   type == EmfPlusRecord::EmfPlusDrawPie),
+            id);
         break;
     }
-    case 0x4013:
-    case 0x4014: {
+    case EmfPlusRecord::EmfPlusFillRegion:
+    case EmfPlusRecord::EmfPlusFillPath: {
         const quint32 brush = r.u32();
-        const PlusObject* o = objectAt(id, type == 0x4014 ? 3 : 4);
+        const PlusObject* o = objectAt(
+            id, type == EmfPlusRecord::EmfPlusFillPath ? ObjectTypePath : ObjectTypeRegion);
         if (o)
             fill(o->path, brushFor(brush, colorBrush));
         break;
     }
-    case 0x4015: {
-        const PlusObject* o = objectAt(id, 3);
+    case EmfPlusRecord::EmfPlusDrawPath: {
+        const PlusObject* o = objectAt(id, ObjectTypePath);
         const quint32 pen = r.u32();
         if (o)
-            stroke(o->path, quint8(pen & 0xFF));
+            stroke(o->path, quint8(pen));
         break;
     }
     default:
@@ -224,8 +230,8 @@ void EmfPlus::drawImage(const PlusObject& image, const QRectF& src, const QPolyg
 
 void EmfPlus::drawString(quint16 flags, ByteReader& r, bool driver)
 {
-    const PlusObject* font = objectAt(flags & 0xFF, 6);
-    const QBrush brush = brushFor(r.u32(), flags & 0x8000);
+    const PlusObject* font = objectAt(flagsLowByte(flags), ObjectTypeFont);
+    const QBrush brush = brushFor(r.u32(), flags & FlagS);
     QString text;
     QPolygonF positions;
     QRectF layout;
@@ -235,7 +241,7 @@ void EmfPlus::drawString(quint16 flags, ByteReader& r, bool driver)
         const quint32 count = std::min<quint32>(r.u32(), 8192);
         text = readPlusChars(r, count);
         positions = readPlusPoints(r, count, 0);
-        if (!(options & 1))
+        if (!(options & DriverStringOptionsCmapLookup))
             return;
     } else {
         r.u32();
@@ -246,12 +252,12 @@ void EmfPlus::drawString(quint16 flags, ByteReader& r, bool driver)
     if (!font || text.isEmpty() || !m_player.spend(text.size() * 8) || !begin())
         return;
     const QTransform t = toOutput();
-    const double worldPerUnit = font->sizeUnit == 0 || font->sizeUnit == 2
+    const double worldPerUnit = font->sizeUnit == UnitTypeWorld || font->sizeUnit == UnitTypePixel
         ? 1.0
         : unitToDevice(font->sizeUnit) / (unitToDevice(m_pageUnit) * m_pageScale);
     const double em = font->emSize * worldPerUnit;
     QFont qfont = font->font;
-    qfont.setFamily(fontFamily(qfont.family(), 0));
+    qfont.setFamily(fontFamily(qfont.family(), ANSI_CHARSET));
     qfont.setPointSizeF(std::clamp(em * 100, 0.5, 100000.0) * 0.75);
     QPainter* p = m_player.painter();
     p->setTransform(QTransform::fromScale(0.01, 0.01) * t);

@@ -24,14 +24,14 @@ QBrush readBrush(ByteReader& r)
     r.u32();
     const quint32 type = r.u32();
     switch (type) {
-    case 0:
+    case BrushTypeSolidColor:
         return QBrush(plusColor(r.u32()));
-    case 1: {
+    case BrushTypeHatchFill: {
         const quint32 style = r.u32();
         const QColor fore = plusColor(r.u32());
         return QBrush(fore, hatchPattern(style, Qt::Dense4Pattern));
     }
-    case 4: {
+    case BrushTypeLinearGradient: {
         const quint32 flags = r.u32();
         r.u32();
         const float x = r.f32(), y = r.f32(), w = r.f32();
@@ -42,7 +42,7 @@ QBrush readBrush(ByteReader& r)
         g.setColorAt(0, a);
         g.setColorAt(1, b);
         QBrush brush(g);
-        if (flags & 0x02) {
+        if (flags & BrushDataTransform) {
             const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(),
                         dy = r.f32();
             if (r.ok())
@@ -50,7 +50,7 @@ QBrush readBrush(ByteReader& r)
         }
         return brush;
     }
-    case 3: {
+    case BrushTypePathGradient: {
         r.u32();
         r.u32();
         return QBrush(plusColor(r.u32()));
@@ -66,7 +66,7 @@ QImage readBitmap(ByteReader& r)
     const quint32 format = r.u32(), type = r.u32();
     if (!r.ok())
         return {};
-    if (type == 1)
+    if (type == BitmapDataTypeCompressed)
         return QImage::fromData(
             reinterpret_cast<const uchar*>(r.data() + r.pos()), int(r.remaining()));
     if (w <= 0 || h <= 0 || qint64(w) * h > (qint64(1) << 26) || stride <= 0
@@ -81,14 +81,14 @@ QImage readBitmap(ByteReader& r)
         for (int x = 0; x < w; ++x) {
             if (bits == 32 && qint64(x) * 4 + 3 < stride)
                 out[x] = qRgba(line[4 * x + 2], line[4 * x + 1], line[4 * x],
-                    format == 0x00022009 ? 255 : line[4 * x + 3]);
+                    format == PixelFormat32bppRGB ? 255 : line[4 * x + 3]);
             else if (bits == 24 && qint64(x) * 3 + 2 < stride)
                 out[x] = qRgb(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
             else
                 out[x] = qRgb(128, 128, 128);
         }
     }
-    if (format == 0x000E200B)
+    if (format == PixelFormat32bppPARGB)
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
@@ -100,16 +100,16 @@ std::optional<QPainterPath> readRegionNode(ByteReader& r, int depth)
         return std::nullopt;
     QPainterPath path;
     switch (type) {
-    case 0x10000000:
+    case RegionNodeDataTypeRect:
         path.addRect(readPlusRect(r, false));
         return path;
-    case 0x10000001: {
+    case RegionNodeDataTypePath: {
         const quint32 size = r.u32();
         return readPlusPath(r.sub(size));
     }
-    case 0x10000002:
+    case RegionNodeDataTypeEmpty:
         return path;
-    case 0x10000003:
+    case RegionNodeDataTypeInfinite:
         path.addRect(wholePlane);
         return path;
     default:
@@ -128,23 +128,26 @@ void readPen(ByteReader& r, PlusObject& o)
     const quint32 flags = r.u32();
     r.u32();
     o.penWidth = r.f32();
-    static constexpr quint32 sizes[] = { 24, 4, 4, 4, 4, 4, 4, 4 };
+    // The optional fields in the order of their flags: a transform, then single values.
+    static constexpr std::pair<quint32, qsizetype> fields[] = { { PenDataTransform, 24 },
+        { PenDataStartCap, 4 }, { PenDataEndCap, 4 }, { PenDataJoin, 4 }, { PenDataMiterLimit, 4 },
+        { PenDataLineStyle, 4 }, { PenDataDashedLineCap, 4 }, { PenDataDashedLineOffset, 4 } };
     int style = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (!(flags & (1u << bit)))
+    for (const auto& [flag, size] : fields) {
+        if (!(flags & flag))
             continue;
-        if (bit == 5)
+        if (flag == PenDataLineStyle)
             style = r.i32();
         else
-            r.skip(sizes[bit]);
+            r.skip(size);
     }
-    if (flags & 0x100)
+    if (flags & PenDataDashedLine)
         r.skip(qsizetype(std::min<quint32>(r.u32(), 1024)) * 4);
-    if (flags & 0x200)
+    if (flags & PenDataNonCenter)
         r.skip(4);
-    if (flags & 0x400)
+    if (flags & PenDataCompoundLine)
         r.skip(qsizetype(std::min<quint32>(r.u32(), 1024)) * 4);
-    for (quint32 capBit : { 0x800u, 0x1000u }) {
+    for (quint32 capBit : { PenDataCustomStartCap, PenDataCustomEndCap }) {
         if (flags & capBit)
             r.skip(r.u32());
     }
@@ -156,9 +159,9 @@ void readImage(ByteReader& r, PlusObject& o)
 {
     r.u32();
     const quint32 kind = r.u32();
-    if (kind == 1) {
+    if (kind == ImageDataTypeBitmap) {
         o.image = readBitmap(r);
-    } else if (kind == 2) {
+    } else if (kind == ImageDataTypeMetafile) {
         r.u32();
         const quint32 size = r.u32();
         const ByteReader data = r.sub(size);
@@ -176,10 +179,10 @@ void readFont(ByteReader& r, PlusObject& o)
     r.u32();
     const quint32 length = std::min<quint32>(r.u32(), 64);
     o.font.setFamily(readPlusChars(r, length));
-    o.font.setBold(style & 1);
-    o.font.setItalic(style & 2);
-    o.font.setUnderline(style & 4);
-    o.font.setStrikeOut(style & 8);
+    o.font.setBold(style & FontStyleBold);
+    o.font.setItalic(style & FontStyleItalic);
+    o.font.setUnderline(style & FontStyleUnderline);
+    o.font.setStrikeOut(style & FontStyleStrikeout);
 }
 
 } // namespace
@@ -188,15 +191,15 @@ std::optional<QPainterPath> combinePlusPaths(
     const QPainterPath& a, const QPainterPath& b, quint32 mode)
 {
     switch (mode) {
-    case 1:
+    case CombineModeIntersect:
         return a.intersected(b);
-    case 2:
+    case CombineModeUnion:
         return a.united(b);
-    case 3:
+    case CombineModeXOR:
         return a.united(b).subtracted(a.intersected(b));
-    case 4:
+    case CombineModeExclude:
         return a.subtracted(b);
-    case 5:
+    case CombineModeComplement:
         return b.subtracted(a);
     default:
         return std::nullopt;
@@ -234,11 +237,11 @@ QPolygonF readPlusPoints(ByteReader& r, quint32 count, quint16 flags)
     p.reserve(count);
     QPointF last;
     for (quint32 i = 0; i < count && r.ok(); ++i) {
-        if (flags & 0x0800) {
+        if (flags & FlagP) {
             const qint32 dx = relativeValue(r), dy = relativeValue(r);
             last += QPointF(dx, dy);
             p.append(last);
-        } else if (flags & 0x4000) {
+        } else if (flags & FlagC) {
             p.append(readPoint16(r));
         } else {
             const float x = r.f32(), y = r.f32();
@@ -255,7 +258,8 @@ std::optional<QPainterPath> readPlusPath(ByteReader r)
     const quint32 flags = r.u32();
     if (!r.ok() || count > maxPlusPoints)
         return std::nullopt;
-    const quint16 pointFlags = quint16(((flags & 0x1000) ? 0x0800 : 0) | (flags & 0x4800));
+    const quint16 pointFlags = quint16(
+        ((flags & PathPointRelative) ? FlagP : 0) | (flags & (PathPointCompressed | FlagP)));
     const QPolygonF points = readPlusPoints(r, count, pointFlags);
     if (!r.has(count) || quint32(points.size()) != count)
         return std::nullopt;
@@ -263,20 +267,20 @@ std::optional<QPainterPath> readPlusPath(ByteReader r)
     path.setFillRule(Qt::WindingFill);
     for (quint32 i = 0; i < count; ++i) {
         const quint8 t = r.u8();
-        const int kind = t & 0x07;
-        if (kind == 0 || path.elementCount() == 0)
+        const int kind = t & PathPointTypeMask;
+        if (kind == PathPointTypeStart || path.elementCount() == 0)
             path.moveTo(points[i]);
-        else if (kind == 3 && i + 2 < count) {
+        else if (kind == PathPointTypeBezier && i + 2 < count) {
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
             r.skip(2);
             i += 2;
-            if (quint8(r.data()[r.pos() - 1]) & 0x80)
+            if (quint8(r.data()[r.pos() - 1]) & PathPointTypeCloseSubpath)
                 path.closeSubpath();
             continue;
         } else {
             path.lineTo(points[i]);
         }
-        if (t & 0x80)
+        if (t & PathPointTypeCloseSubpath)
             path.closeSubpath();
     }
     return path;
@@ -284,9 +288,9 @@ std::optional<QPainterPath> readPlusPath(ByteReader r)
 
 void EmfPlus::object(quint16 flags, ByteReader r)
 {
-    const int type = (flags >> 8) & 0x7F;
-    const quint8 id = quint8(flags & 0xFF);
-    if (flags & 0x8000) {
+    const auto type = ObjectType((flags >> 8) & 0x7F);
+    const quint8 id = flagsLowByte(flags);
+    if (flags & FlagS) {
         const quint32 total = r.u32();
         if (total > maxObjectBytes)
             return;
@@ -307,30 +311,30 @@ void EmfPlus::object(quint16 flags, ByteReader r)
     parseObject(type, id, r);
 }
 
-void EmfPlus::parseObject(int type, quint8 id, ByteReader r)
+void EmfPlus::parseObject(ObjectType type, quint8 id, ByteReader r)
 {
     PlusObject o;
     o.type = type;
     switch (type) {
-    case 1:
+    case ObjectTypeBrush:
         o.brush = readBrush(r);
         break;
-    case 2:
+    case ObjectTypePen:
         readPen(r, o);
         break;
-    case 3:
+    case ObjectTypePath:
         if (const auto path = readPlusPath(r))
             o.path = *path;
         break;
-    case 4:
+    case ObjectTypeRegion:
         r.skip(8);
         if (const auto region = readRegionNode(r, 0))
             o.path = *region;
         break;
-    case 5:
+    case ObjectTypeImage:
         readImage(r, o);
         break;
-    case 6:
+    case ObjectTypeFont:
         readFont(r, o);
         break;
     default:

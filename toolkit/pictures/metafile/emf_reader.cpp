@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/metafile/byte_reader.h"
 #include "toolkit/pictures/metafile/emf_plus.h"
+#include "toolkit/pictures/metafile/emf_plus_constants.h"
 #include "toolkit/pictures/metafile/emf_records.h"
 #include "toolkit/pictures/metafile/record_fields.h"
 
@@ -22,7 +23,8 @@ template <typename Visit> void forEachRecord(const QByteArray& bytes, qsizetype 
     r.seek(from);
     for (qsizetype n = 0; n < maxRecords && r.has(8); ++n) {
         const qsizetype start = r.pos();
-        const quint32 type = r.u32(), size = r.u32();
+        const auto type = EmfRecord(r.u32());
+        const quint32 size = r.u32();
         if (size < 8 || !r.has(qsizetype(size) - 8) || !visit(type, r.span(start, size)))
             return;
         r.seek(start + size);
@@ -32,7 +34,7 @@ template <typename Visit> void forEachRecord(const QByteArray& bytes, qsizetype 
 bool hasEmfDrawing(const QByteArray& bytes, qsizetype from)
 {
     bool found = false;
-    forEachRecord(bytes, from, [&found](quint32 type, const ByteReader&) {
+    forEachRecord(bytes, from, [&found](EmfRecord type, const ByteReader&) {
         found = EmfRecords::isOutput(type);
         return !found;
     });
@@ -45,14 +47,15 @@ bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
 {
     ByteReader r(bytes);
     r.seek(headerSize);
-    const quint32 type = r.u32();
+    const auto type = EmfRecord(r.u32());
     r.u32();
     r.u32();
     const quint32 signature = r.u32();
     const quint16 plusType = r.u16(), plusFlags = r.u16();
-    if (!r.ok() || type != 70 || signature != emfPlusSignature || plusType != 0x4001)
+    if (!r.ok() || type != EmfRecord::EMR_COMMENT || signature != emfPlusSignature
+        || EmfPlusRecord(plusType) != EmfPlusRecord::EmfPlusHeader)
         return false;
-    return !(plusFlags & 1) || !hasEmfDrawing(bytes, headerSize);
+    return !(plusFlags & EmfPlusDualFlag) || !hasEmfDrawing(bytes, headerSize);
 }
 
 } // namespace
@@ -60,12 +63,13 @@ bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
 std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
 {
     ByteReader r(bytes);
-    const quint32 type = r.u32(), size = r.u32();
+    const auto type = EmfRecord(r.u32());
+    const quint32 size = r.u32();
     EmfInfo info;
     info.bounds = readRectL(r);
     info.frame = readRectL(r);
     const quint32 signature = r.u32();
-    if (!r.ok() || type != 1 || signature != emfSignature || size < 88
+    if (!r.ok() || type != EmfRecord::EMR_HEADER || signature != emfSignature || size < 88
         || size > quint32(bytes.size()))
         return std::nullopt;
     r.seek(52);
@@ -106,10 +110,10 @@ void playEmf(const QByteArray& bytes, const EmfInfo& info, Player& player, int d
     std::optional<EmfPlus> plus;
     if (info.emfPlusOnly)
         plus.emplace(player, depth);
-    forEachRecord(bytes, 0, [&](quint32 type, const ByteReader& record) {
-        if (record.size() % 4 || type == 14 || !player.spend(1))
+    forEachRecord(bytes, 0, [&](EmfRecord type, const ByteReader& record) {
+        if (record.size() % 4 || type == EmfRecord::EMR_EOF || !player.spend(1))
             return false;
-        if (type == 70 && plus) {
+        if (type == EmfRecord::EMR_COMMENT && plus) {
             ByteReader data = record.span(12, record.size() - 12);
             return data.u32() != emfPlusSignature || plus->play(data.span(4, data.size() - 4));
         }

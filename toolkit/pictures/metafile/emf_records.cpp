@@ -6,70 +6,115 @@
 
 namespace tk::metafile {
 
-bool EmfRecords::isOutput(quint32 type)
+bool EmfRecords::isOutput(EmfRecord type)
 {
-    constexpr quint32 ranges[][2]
-        = { { 2, 8 }, { 15, 15 }, { 41, 47 }, { 54, 56 }, { 62, 64 }, { 71, 74 }, { 76, 81 },
-              { 83, 92 }, { 96, 97 }, { 108, 108 }, { 114, 114 }, { 116, 116 }, { 118, 118 } };
-    for (const auto& range : ranges) {
-        if (type >= range[0] && type <= range[1])
-            return true;
+    using enum EmfRecord;
+    switch (type) {
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_SETPIXELV:
+    case EMR_ANGLEARC:
+    case EMR_ELLIPSE:
+    case EMR_RECTANGLE:
+    case EMR_ROUNDRECT:
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_LINETO:
+    case EMR_ARCTO:
+    case EMR_POLYDRAW:
+    case EMR_FILLPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_STROKEPATH:
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN:
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT:
+    case EMR_MASKBLT:
+    case EMR_PLGBLT:
+    case EMR_SETDIBITSTODEVICE:
+    case EMR_STRETCHDIBITS:
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16:
+    case EMR_POLYDRAW16:
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW:
+    case EMR_SMALLTEXTOUT:
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT:
+    case EMR_GRADIENTFILL:
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
-bool EmfRecords::play(quint32 type, const ByteReader& record)
+bool EmfRecords::play(EmfRecord type, const ByteReader& record)
 {
-    using Group = bool (EmfRecords::*)(quint32, const ByteReader&, bool*);
+    using Group = bool (EmfRecords::*)(EmfRecord, const ByteReader&, bool*);
     static constexpr Group groups[] = { &EmfRecords::playState, &EmfRecords::playMapping,
         &EmfRecords::playObjects, &EmfRecords::playShapes, &EmfRecords::playPolys,
         &EmfRecords::playRegions, &EmfRecords::playText, &EmfRecords::playBitmaps };
     return playInGroups(*this, groups, type, record);
 }
 
-bool EmfRecords::playState(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playState(EmfRecord type, const ByteReader& record, bool* handled)
 {
     ByteReader r = recordParameters(record);
     DcState& dc = m_player.dc();
     *handled = true;
     switch (type) {
-    case 18:
+    case EmfRecord::EMR_SETBKMODE:
         dc.bkMode = int(r.u32());
         break;
-    case 19:
+    case EmfRecord::EMR_SETPOLYFILLMODE:
         dc.polyFillMode = int(r.u32());
         break;
-    case 20:
+    case EmfRecord::EMR_SETROP2:
         dc.rop2 = int(r.u32());
         break;
-    case 22:
+    case EmfRecord::EMR_SETTEXTALIGN:
         dc.textAlign = r.u32();
         break;
-    case 24:
+    case EmfRecord::EMR_SETTEXTCOLOR:
         dc.textColor = readColorRef(r);
         break;
-    case 25:
+    case EmfRecord::EMR_SETBKCOLOR:
         dc.bkColor = readColorRef(r);
         break;
-    case 33:
+    case EmfRecord::EMR_SAVEDC:
         m_player.saveDc();
         break;
-    case 34:
+    case EmfRecord::EMR_RESTOREDC:
         m_player.restoreDc(r.i32());
         break;
-    case 27:
+    case EmfRecord::EMR_MOVETOEX:
         m_player.moveTo(readPointL(r));
         break;
-    case 57:
-        dc.clockwiseArcs = r.u32() == 2;
+    case EmfRecord::EMR_SETARCDIRECTION:
+        dc.clockwiseArcs = r.u32() == AD_CLOCKWISE;
         break;
-    case 26:
+    case EmfRecord::EMR_OFFSETCLIPRGN:
         m_player.offsetClip(readPointL(r));
         break;
-    case 29:
+    case EmfRecord::EMR_EXCLUDECLIPRECT:
         m_player.excludeClipRect(readRectL(r));
         break;
-    case 30:
+    case EmfRecord::EMR_INTERSECTCLIPRECT:
         m_player.intersectClipRect(readRectL(r));
         break;
     default:
@@ -78,35 +123,35 @@ bool EmfRecords::playState(quint32 type, const ByteReader& record, bool* handled
     return r.ok();
 }
 
-bool EmfRecords::playPaths(quint32 type, ByteReader& r, bool* handled)
+bool EmfRecords::playPaths(EmfRecord type, ByteReader& r, bool* handled)
 {
     *handled = true;
     switch (type) {
-    case 59:
+    case EmfRecord::EMR_BEGINPATH:
         m_player.beginPath();
         break;
-    case 60:
+    case EmfRecord::EMR_ENDPATH:
         m_player.endPath();
         break;
-    case 61:
+    case EmfRecord::EMR_CLOSEFIGURE:
         m_player.closeFigure();
         break;
-    case 62:
+    case EmfRecord::EMR_FILLPATH:
         m_player.fillPath();
         break;
-    case 63:
+    case EmfRecord::EMR_STROKEANDFILLPATH:
         m_player.strokeAndFillPath();
         break;
-    case 64:
+    case EmfRecord::EMR_STROKEPATH:
         m_player.strokePath();
         break;
-    case 66:
+    case EmfRecord::EMR_WIDENPATH:
         m_player.widenPath();
         break;
-    case 67:
+    case EmfRecord::EMR_SELECTCLIPPATH:
         m_player.selectClipPath(int(r.u32()));
         break;
-    case 68:
+    case EmfRecord::EMR_ABORTPATH:
         m_player.abortPath();
         break;
     default:
@@ -116,44 +161,45 @@ bool EmfRecords::playPaths(quint32 type, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool EmfRecords::playMapping(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playMapping(EmfRecord type, const ByteReader& record, bool* handled)
 {
     ByteReader r = recordParameters(record);
     const DcState& dc = m_player.dc();
     *handled = true;
     switch (type) {
-    case 9:
+    case EmfRecord::EMR_SETWINDOWEXTEX:
         m_player.setWindowExt(readSizeL(r));
         break;
-    case 10:
+    case EmfRecord::EMR_SETWINDOWORGEX:
         m_player.setWindowOrg(readPointL(r));
         break;
-    case 11:
+    case EmfRecord::EMR_SETVIEWPORTEXTEX:
         m_player.setViewportExt(readSizeL(r));
         break;
-    case 12:
+    case EmfRecord::EMR_SETVIEWPORTORGEX:
         m_player.setViewportOrg(readPointL(r));
         break;
-    case 17:
+    case EmfRecord::EMR_SETMAPMODE:
         m_player.setMapMode(int(r.u32()));
         break;
-    case 31:
-    case 32: {
+    case EmfRecord::EMR_SCALEVIEWPORTEXTEX:
+    case EmfRecord::EMR_SCALEWINDOWEXTEX: {
         const qint32 xn = r.i32(), xd = r.i32(), yn = r.i32(), yd = r.i32();
         if (!xd || !yd)
             break;
-        const QSizeF base = type == 31 ? dc.viewportExt : dc.windowExt;
+        const QSizeF base
+            = type == EmfRecord::EMR_SCALEVIEWPORTEXTEX ? dc.viewportExt : dc.windowExt;
         const QSizeF scaled(base.width() * xn / xd, base.height() * yn / yd);
-        if (type == 31)
+        if (type == EmfRecord::EMR_SCALEVIEWPORTEXTEX)
             m_player.setViewportExt(scaled);
         else
             m_player.setWindowExt(scaled);
         break;
     }
-    case 35:
+    case EmfRecord::EMR_SETWORLDTRANSFORM:
         m_player.setWorldTransform(readXform(r));
         break;
-    case 36: {
+    case EmfRecord::EMR_MODIFYWORLDTRANSFORM: {
         const QTransform t = readXform(r);
         m_player.modifyWorldTransform(t, r.u32());
         break;
@@ -165,38 +211,38 @@ bool EmfRecords::playMapping(quint32 type, const ByteReader& record, bool* handl
     return r.ok();
 }
 
-bool EmfRecords::playObjects(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playObjects(EmfRecord type, const ByteReader& record, bool* handled)
 {
     ByteReader r = recordParameters(record);
     *handled = true;
     GdiObject o;
     switch (type) {
-    case 37:
-    case 48:
+    case EmfRecord::EMR_SELECTOBJECT:
+    case EmfRecord::EMR_SELECTPALETTE:
         m_player.selectObject(r.u32());
         break;
-    case 40:
+    case EmfRecord::EMR_DELETEOBJECT:
         m_player.deleteObject(r.u32());
         break;
-    case 38:
+    case EmfRecord::EMR_CREATEPEN:
         return createPen(r, false);
-    case 95:
+    case EmfRecord::EMR_EXTCREATEPEN:
         return createPen(r, true);
-    case 93:
+    case EmfRecord::EMR_CREATEMONOBRUSH:
         return createPatternBrush(r, true);
-    case 94:
+    case EmfRecord::EMR_CREATEDIBPATTERNBRUSHPT:
         return createPatternBrush(r, false);
-    case 39: {
+    case EmfRecord::EMR_CREATEBRUSHINDIRECT: {
         const quint32 index = r.u32();
         o.kind = ObjectKind::Brush;
         o.brush = readLogBrush(r, true);
-        if (o.brush.style != BsNull && o.brush.style != BsHatched)
-            o.brush.style = BsSolid;
+        if (o.brush.style != BS_NULL && o.brush.style != BS_HATCHED)
+            o.brush.style = BS_SOLID;
         if (r.ok())
             m_player.setObject(index, o);
         break;
     }
-    case 82: {
+    case EmfRecord::EMR_EXTCREATEFONTINDIRECTW: {
         const quint32 index = r.u32();
         o.kind = ObjectKind::Font;
         o.font = readLogFont(r, true);
@@ -204,7 +250,7 @@ bool EmfRecords::playObjects(quint32 type, const ByteReader& record, bool* handl
             m_player.setObject(index, o);
         break;
     }
-    case 49: {
+    case EmfRecord::EMR_CREATEPALETTE: {
         const quint32 index = r.u32();
         o.kind = ObjectKind::Palette;
         o.palette = readLogPalette(r);
@@ -233,10 +279,10 @@ bool EmfRecords::createPen(ByteReader& r, bool extended)
         const quint32 entries = r.u32();
         for (quint32 i = 0; i < entries && i < 64 && r.has(4); ++i)
             o.pen.dashes.append(r.u32());
-        if (!(o.pen.style & PsGeometric))
+        if (!(o.pen.style & PS_GEOMETRIC))
             o.pen.width = 0;
-        if (brushStyle == BsNull)
-            o.pen.style = PsNull;
+        if (brushStyle == BS_NULL)
+            o.pen.style = PS_NULL;
     } else {
         o.pen = readLogPen(r, true);
     }
@@ -253,7 +299,7 @@ bool EmfRecords::createPatternBrush(ByteReader& r, bool mono)
     if (!r.ok())
         return false;
     DibColors colors;
-    colors.paletteIndices = usage == 1;
+    colors.paletteIndices = usage == DIB_PAL_COLORS;
     colors.logicalPalette = &m_player.selectedPalette();
     auto image = decodeDib(
         r.span(qsizetype(offBmi) - 8, cbBmi), r.span(qsizetype(offBits) - 8, cbBits), colors);

@@ -3,6 +3,7 @@
 #include "toolkit/pictures/metafile/byte_reader.h"
 #include "toolkit/pictures/metafile/dib.h"
 #include "toolkit/pictures/metafile/player.h"
+#include "toolkit/pictures/metafile/record_types.h"
 
 namespace tk::metafile {
 
@@ -16,30 +17,30 @@ public:
     }
 
     /// Plays one record (the whole record, type and size included); false when it is broken.
-    bool play(quint32 type, const ByteReader& record);
+    bool play(EmfRecord type, const ByteReader& record);
     /// Records that draw, which EMF+ only pictures skip outside GetDC blocks.
-    static bool isOutput(quint32 type);
+    static bool isOutput(EmfRecord type);
 
 private:
-    bool playState(quint32 type, const ByteReader& record, bool* handled);
-    bool playPaths(quint32 type, ByteReader& r, bool* handled);
-    bool playMapping(quint32 type, const ByteReader& record, bool* handled);
-    bool playObjects(quint32 type, const ByteReader& record, bool* handled);
-    bool playShapes(quint32 type, const ByteReader& record, bool* handled);
-    bool playPolys(quint32 type, const ByteReader& record, bool* handled);
-    bool playRegions(quint32 type, const ByteReader& record, bool* handled);
-    bool playText(quint32 type, const ByteReader& record, bool* handled);
-    bool playBitmaps(quint32 type, const ByteReader& record, bool* handled);
+    bool playState(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playPaths(EmfRecord type, ByteReader& r, bool* handled);
+    bool playMapping(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playObjects(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playShapes(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playPolys(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playRegions(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playText(EmfRecord type, const ByteReader& record, bool* handled);
+    bool playBitmaps(EmfRecord type, const ByteReader& record, bool* handled);
     bool createPen(ByteReader& r, bool extended);
     bool createPatternBrush(ByteReader& r, bool mono);
-    bool polyPoly(quint32 type, ByteReader& r);
+    bool polyPoly(EmfRecord type, ByteReader& r);
     bool textRecord(const ByteReader& record, qsizetype textOffset, bool wide, bool advanced);
     bool smallText(const ByteReader& record);
     /// The string of a text record, UTF-16 (`wide`) or in the code page of the selected font,
     /// with one advance a character.
     void setRunText(
         TextRun& run, const char* data, quint32 count, bool wide, const QList<double>& advances);
-    bool stretchBlt(quint32 type, const ByteReader& record);
+    bool stretchBlt(EmfRecord type, const ByteReader& record);
     bool plgBlt(const ByteReader& record, DibColors colors);
     bool gradientFill(ByteReader& r);
 

@@ -27,28 +27,29 @@ QColor vertexColor(ByteReader& r)
 
 } // namespace
 
-bool EmfRecords::playText(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playText(EmfRecord type, const ByteReader& record, bool* handled)
 {
     *handled = true;
     ByteReader r = record.span(24, record.size() - 24);
     switch (type) {
-    case 83:
-    case 84: {
-        const bool advanced = r.u32() == 2;
-        return textRecord(record, 36, type == 84, advanced);
+    case EmfRecord::EMR_EXTTEXTOUTA:
+    case EmfRecord::EMR_EXTTEXTOUTW: {
+        const bool advanced = r.u32() == GM_ADVANCED;
+        return textRecord(record, 36, type == EmfRecord::EMR_EXTTEXTOUTW, advanced);
     }
-    case 96:
-    case 97: {
-        const bool advanced = r.u32() == 2;
+    case EmfRecord::EMR_POLYTEXTOUTA:
+    case EmfRecord::EMR_POLYTEXTOUTW: {
+        const bool advanced = r.u32() == GM_ADVANCED;
         r.skip(8);
         const quint32 count = r.u32();
         for (quint32 i = 0; i < count && i < 4096 && r.ok(); ++i) {
-            if (!textRecord(record, 40 + qsizetype(i) * 40, type == 97, advanced))
+            if (!textRecord(
+                    record, 40 + qsizetype(i) * 40, type == EmfRecord::EMR_POLYTEXTOUTW, advanced))
                 return false;
         }
         return r.ok();
     }
-    case 108:
+    case EmfRecord::EMR_SMALLTEXTOUT:
         return smallText(record);
     default:
         *handled = false;
@@ -68,12 +69,12 @@ bool EmfRecords::textRecord(const ByteReader& record, qsizetype at, bool wide, b
     const quint32 offDx = r.u32();
     if (!r.ok() || count > maxChars)
         return false;
-    if ((run.options & (EtoOpaque | EtoClipped)) && rect.width() > 0 && rect.height() > 0)
+    if ((run.options & (ETO_OPAQUE | ETO_CLIPPED)) && rect.width() > 0 && rect.height() > 0)
         run.rect = rect;
     const ByteReader str = record.span(offString, qsizetype(count) * (wide ? 2 : 1));
     if (!str.ok())
         return false;
-    const int dxStep = (run.options & EtoPdy) ? 8 : 4;
+    const int dxStep = (run.options & ETO_PDY) ? 8 : 4;
     ByteReader dx = record.span(offDx, qsizetype(count) * dxStep);
     QList<double> advances;
     if (dx.ok() && offDx) {
@@ -105,12 +106,12 @@ bool EmfRecords::smallText(const ByteReader& record)
     TextRun run;
     run.reference = readPointL(r);
     const quint32 count = r.u32(), options = r.u32();
-    run.advancedMode = r.u32() == 2;
+    run.advancedMode = r.u32() == GM_ADVANCED;
     r.skip(8);
-    if (!(options & 0x100))
+    if (!(options & ETO_NO_RECT))
         run.rect = readRectL(r);
-    run.options = options & ~quint32(0x300);
-    const bool bytes = options & 0x200;
+    run.options = options & ~quint32(ETO_NO_RECT | ETO_SMALL_CHARS);
+    const bool bytes = options & ETO_SMALL_CHARS;
     if (!r.ok() || count > maxChars || !r.has(qsizetype(count) * (bytes ? 1 : 2)))
         return false;
     setRunText(run, r.data() + r.pos(), count, !bytes, {});
@@ -118,20 +119,20 @@ bool EmfRecords::smallText(const ByteReader& record)
     return true;
 }
 
-bool EmfRecords::playBitmaps(quint32 type, const ByteReader& record, bool* handled)
+bool EmfRecords::playBitmaps(EmfRecord type, const ByteReader& record, bool* handled)
 {
     *handled = true;
     switch (type) {
-    case 76:
-    case 77:
-    case 78:
-    case 79:
-    case 80:
-    case 81:
-    case 114:
-    case 116:
+    case EmfRecord::EMR_BITBLT:
+    case EmfRecord::EMR_STRETCHBLT:
+    case EmfRecord::EMR_MASKBLT:
+    case EmfRecord::EMR_PLGBLT:
+    case EmfRecord::EMR_SETDIBITSTODEVICE:
+    case EmfRecord::EMR_STRETCHDIBITS:
+    case EmfRecord::EMR_ALPHABLEND:
+    case EmfRecord::EMR_TRANSPARENTBLT:
         return stretchBlt(type, record);
-    case 118: {
+    case EmfRecord::EMR_GRADIENTFILL: {
         ByteReader r = record.span(24, record.size() - 24);
         return gradientFill(r);
     }
@@ -149,37 +150,38 @@ bool EmfRecords::plgBlt(const ByteReader& record, DibColors colors)
         dest.append(readPointL(r));
     const qint32 sx = r.i32(), sy = r.i32(), sw = r.i32(), sh = r.i32();
     ByteReader u = record.span(92, 4);
-    colors.paletteIndices = u.u32() == 1;
+    colors.paletteIndices = u.u32() == DIB_PAL_COLORS;
     const auto image = recordDib(record, 96, colors);
     if (r.ok() && image)
-        m_player.bitBlt(&*image, QRectF(sx, sy, sw, sh), dest, 0xCC0020);
+        m_player.bitBlt(&*image, QRectF(sx, sy, sw, sh), dest, SRCCOPY);
     return r.ok();
 }
 
-bool EmfRecords::stretchBlt(quint32 type, const ByteReader& record)
+bool EmfRecords::stretchBlt(EmfRecord type, const ByteReader& record)
 {
     ByteReader r = record.span(24, record.size() - 24);
     DibColors colors;
     colors.logicalPalette = &m_player.selectedPalette();
-    colors.keepAlpha = type == 114;
-    if (type == 79)
+    colors.keepAlpha = type == EmfRecord::EMR_ALPHABLEND;
+    if (type == EmfRecord::EMR_PLGBLT)
         return plgBlt(record, colors);
-    if (type == 80 || type == 81) {
+    if (type == EmfRecord::EMR_SETDIBITSTODEVICE || type == EmfRecord::EMR_STRETCHDIBITS) {
         const qint32 xd = r.i32(), yd = r.i32(), xs = r.i32(), ys = r.i32(), ws = r.i32(),
                      hs = r.i32();
         ByteReader tail = record.span(64, record.size() - 64);
-        colors.paletteIndices = tail.u32() == 1;
-        const quint32 rop = type == 81 ? tail.u32() : 0xCC0020;
+        colors.paletteIndices = tail.u32() == DIB_PAL_COLORS;
+        const quint32 rop = type == EmfRecord::EMR_STRETCHDIBITS ? tail.u32() : SRCCOPY;
         qint32 wd = ws, hd = hs;
-        if (type == 81) {
+        if (type == EmfRecord::EMR_STRETCHDIBITS) {
             wd = tail.i32();
             hd = tail.i32();
         }
         if (!r.ok() || !tail.ok())
             return false;
         const auto image = recordDib(record, 48, colors);
-        const QRectF src = type == 80 && image ? QRectF(xs, image->height() - ys - hs, ws, hs)
-                                               : QRectF(xs, ys, ws, hs);
+        const QRectF src = type == EmfRecord::EMR_SETDIBITSTODEVICE && image
+            ? QRectF(xs, image->height() - ys - hs, ws, hs)
+            : QRectF(xs, ys, ws, hs);
         m_player.bitBlt(image ? &*image : nullptr, src, parallelogram(QRectF(xd, yd, wd, hd)), rop);
         return true;
     }
@@ -187,9 +189,9 @@ bool EmfRecords::stretchBlt(quint32 type, const ByteReader& record)
     const quint32 rop = r.u32();
     const qint32 xs = r.i32(), ys = r.i32();
     ByteReader tail = record.span(80, record.size() - 80);
-    colors.paletteIndices = tail.u32() == 1;
+    colors.paletteIndices = tail.u32() == DIB_PAL_COLORS;
     qint32 ws = wd, hs = hd;
-    if (type != 76 && type != 78) {
+    if (type != EmfRecord::EMR_BITBLT && type != EmfRecord::EMR_MASKBLT) {
         ByteReader sizes = record.span(100, 8);
         ws = sizes.i32();
         hs = sizes.i32();
@@ -198,17 +200,18 @@ bool EmfRecords::stretchBlt(quint32 type, const ByteReader& record)
         return false;
     auto image = recordDib(record, 84, colors);
     const QRectF src(xs, ys, ws, hs), dest(xd, yd, wd, hd);
-    if (type == 114 && image) {
+    if (type == EmfRecord::EMR_ALPHABLEND && image) {
+        // The blend function: operation, flags, constant alpha and alpha format, a byte each.
         const int constAlpha = (rop >> 16) & 0xFF;
-        if (!((rop >> 24) & 1))
+        if (!((rop >> 24) & AC_SRC_ALPHA))
             *image = image->convertToFormat(QImage::Format_RGB32);
         m_player.alphaBlend(*image, src, dest, constAlpha);
-    } else if (type == 116 && image) {
+    } else if (type == EmfRecord::EMR_TRANSPARENTBLT && image) {
         m_player.transparentBlt(
             *image, src, dest, qRgb(rop & 0xFF, (rop >> 8) & 0xFF, (rop >> 16) & 0xFF));
     } else if (image || !m_player.penColoredBlits()) {
         m_player.bitBlt(image ? &*image : nullptr, src, parallelogram(dest),
-            type == 78 ? rop & 0x00FFFFFF : rop);
+            type == EmfRecord::EMR_MASKBLT ? rop & 0x00FFFFFF : rop);
     } else {
         m_player.penColoredBlt(parallelogram(dest), rop);
     }
@@ -228,7 +231,7 @@ bool EmfRecords::gradientFill(ByteReader& r)
         colors.append(vertexColor(r));
     }
     for (quint32 i = 0; i < shapes && r.ok(); ++i) {
-        if (mode == 2) {
+        if (mode == GRADIENT_FILL_TRIANGLE) {
             const quint32 a = r.u32(), b = r.u32(), c = r.u32();
             if (a < vertices && b < vertices && c < vertices) {
                 const QColor mean((colors[a].red() + colors[b].red() + colors[c].red()) / 3,
@@ -239,8 +242,8 @@ bool EmfRecords::gradientFill(ByteReader& r)
         } else {
             const quint32 a = r.u32(), b = r.u32();
             if (a < vertices && b < vertices)
-                m_player.gradientRect(
-                    QRectF(points[a], points[b]), colors[a], colors[b], mode == 1);
+                m_player.gradientRect(QRectF(points[a], points[b]), colors[a], colors[b],
+                    mode == GRADIENT_FILL_RECT_V);
         }
     }
     return true;

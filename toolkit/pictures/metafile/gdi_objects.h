@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/pictures/metafile/gdi_constants.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -8,39 +10,9 @@
 
 namespace tk::metafile {
 
-/// Pen styles and flags as stored in the records.
-enum PenStyle : quint32 {
-    PsSolid = 0,
-    PsDash = 1,
-    PsDot = 2,
-    PsDashDot = 3,
-    PsDashDotDot = 4,
-    PsNull = 5,
-    PsInsideFrame = 6,
-    PsUserStyle = 7,
-    PsAlternate = 8,
-    PsStyleMask = 0x0F,
-    PsEndCapMask = 0x0F00,
-    PsEndCapSquare = 0x0100,
-    PsEndCapFlat = 0x0200,
-    PsJoinMask = 0xF000,
-    PsJoinBevel = 0x1000,
-    PsJoinMiter = 0x2000,
-    PsGeometric = 0x10000,
-};
-
-enum BrushStyle : quint32 {
-    BsSolid = 0,
-    BsNull = 1,
-    BsHatched = 2,
-    BsPattern = 3,
-    BsDibPattern = 5,
-    BsDibPatternPt = 6,
-};
-
 struct Pen
 {
-    quint32 style = PsSolid;
+    quint32 style = PS_SOLID;
     double width = 0; // logical units; 0 draws one device pixel
     QColor color = Qt::black;
     QList<qreal> dashes; // user style, in logical units
@@ -48,7 +20,7 @@ struct Pen
 
 struct Brush
 {
-    quint32 style = BsSolid;
+    quint32 style = BS_SOLID;
     QColor color = Qt::white;
     quint32 hatch = 0;
     QImage pattern; // pattern brushes, in device pixels

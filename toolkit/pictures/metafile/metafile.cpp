@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/metafile/emf_reader.h"
 #include "toolkit/pictures/metafile/metafile_internal.h"
+#include "toolkit/pictures/metafile/record_types.h"
 #include "toolkit/pictures/metafile/wmf_reader.h"
 #include "toolkit/pictures/picture.h"
 
@@ -198,7 +199,7 @@ bool looksLikeMetafile(const QByteArray& bytes)
         return false;
     if (first == placeableKey)
         return true;
-    if (first == 1 && bytes.size() >= 44) {
+    if (EmfRecord(first) == EmfRecord::EMR_HEADER && bytes.size() >= 44) {
         r.seek(40);
         return r.u32() == emfSignature;
     }

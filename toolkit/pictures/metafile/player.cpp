@@ -24,17 +24,17 @@ struct StockBrushOrPen
     QRgb color;
 };
 constexpr StockBrushOrPen stockBrushesAndPens[] = {
-    { 0, ObjectKind::Brush, BsSolid, 0xFFFFFFFF },
-    { 1, ObjectKind::Brush, BsSolid, 0xFFC0C0C0 },
-    { 2, ObjectKind::Brush, BsSolid, 0xFF808080 },
-    { 3, ObjectKind::Brush, BsSolid, 0xFF404040 },
-    { 4, ObjectKind::Brush, BsSolid, 0xFF000000 },
-    { 5, ObjectKind::Brush, BsNull, 0xFF000000 },
-    { 6, ObjectKind::Pen, PsSolid, 0xFFFFFFFF },
-    { 7, ObjectKind::Pen, PsSolid, 0xFF000000 },
-    { 8, ObjectKind::Pen, PsNull, 0xFF000000 },
-    { 18, ObjectKind::Brush, BsSolid, 0xFFFFFFFF },
-    { 19, ObjectKind::Pen, PsSolid, 0xFF000000 },
+    { WHITE_BRUSH, ObjectKind::Brush, BS_SOLID, 0xFFFFFFFF },
+    { LTGRAY_BRUSH, ObjectKind::Brush, BS_SOLID, 0xFFC0C0C0 },
+    { GRAY_BRUSH, ObjectKind::Brush, BS_SOLID, 0xFF808080 },
+    { DKGRAY_BRUSH, ObjectKind::Brush, BS_SOLID, 0xFF404040 },
+    { BLACK_BRUSH, ObjectKind::Brush, BS_SOLID, 0xFF000000 },
+    { NULL_BRUSH, ObjectKind::Brush, BS_NULL, 0xFF000000 },
+    { WHITE_PEN, ObjectKind::Pen, PS_SOLID, 0xFFFFFFFF },
+    { BLACK_PEN, ObjectKind::Pen, PS_SOLID, 0xFF000000 },
+    { NULL_PEN, ObjectKind::Pen, PS_NULL, 0xFF000000 },
+    { DC_BRUSH, ObjectKind::Brush, BS_SOLID, 0xFFFFFFFF },
+    { DC_PEN, ObjectKind::Pen, PS_SOLID, 0xFF000000 },
 };
 
 GdiObject stockObject(quint32 which)
@@ -53,9 +53,9 @@ GdiObject stockObject(quint32 which)
         }
         return o;
     }
-    if (which == 15) {
+    if (which == DEFAULT_PALETTE) {
         o.kind = ObjectKind::Palette;
-    } else if (which >= 10 && which <= 17) {
+    } else if (which >= OEM_FIXED_FONT && which <= DEFAULT_GUI_FONT) {
         o.kind = ObjectKind::Font;
         o.font.height = 12;
         o.font.face = QStringLiteral("Liberation Sans");
@@ -113,7 +113,7 @@ void Player::setWmfFrame(const QRectF& window, const QSizeF& output)
     m_dc.windowOrg = window.topLeft();
     m_dc.windowExt = window.size();
     m_wmfViewport = output;
-    m_dc.mapMode = MmAnisotropic;
+    m_dc.mapMode = MM_ANISOTROPIC;
     updateTransform();
 }
 
@@ -153,8 +153,8 @@ void Player::selectObject(quint32 index)
 {
     GdiObject stock;
     const GdiObject* o = nullptr;
-    if (m_dialect == Dialect::Emf && (index & 0x80000000u)) {
-        stock = stockObject(index & 0x7FFFFFFFu);
+    if (m_dialect == Dialect::Emf && (index & STOCK_OBJECT)) {
+        stock = stockObject(index);
         o = &stock;
     } else {
         o = object(index);
@@ -176,7 +176,7 @@ void Player::selectObject(quint32 index)
         break;
     case ObjectKind::Region: {
         const QPainterPath region = m_transform.map(o->region);
-        setClipRegion(&region, RgnCopy);
+        setClipRegion(&region, RGN_COPY);
         break;
     }
     case ObjectKind::None:
@@ -192,7 +192,7 @@ void Player::deleteObject(quint32 index)
 
 void Player::setMapMode(int mode)
 {
-    if (mode >= MmText && mode <= MmAnisotropic) {
+    if (mode >= MM_TEXT && mode <= MM_ANISOTROPIC) {
         m_dc.mapMode = mode;
         updateTransform();
     }
@@ -239,16 +239,16 @@ void Player::setWorldTransform(const QTransform& t)
 void Player::modifyWorldTransform(const QTransform& t, quint32 mode)
 {
     switch (mode) {
-    case 1:
+    case MWT_IDENTITY:
         m_dc.world = QTransform();
         break;
-    case 2:
+    case MWT_LEFTMULTIPLY:
         setWorldTransform(t * m_dc.world);
         break;
-    case 3:
+    case MWT_RIGHTMULTIPLY:
         setWorldTransform(m_dc.world * t);
         break;
-    case 4:
+    case MWT_SET:
         setWorldTransform(t);
         break;
     default:
@@ -263,19 +263,19 @@ void Player::updateTransform()
     double sx = 1, sy = 1;
     double mmPerUnit = 0;
     switch (s.mapMode) {
-    case MmLoMetric:
+    case MM_LOMETRIC:
         mmPerUnit = 0.1;
         break;
-    case MmHiMetric:
+    case MM_HIMETRIC:
         mmPerUnit = 0.01;
         break;
-    case MmLoEnglish:
+    case MM_LOENGLISH:
         mmPerUnit = 0.254;
         break;
-    case MmHiEnglish:
+    case MM_HIENGLISH:
         mmPerUnit = 0.0254;
         break;
-    case MmTwips:
+    case MM_TWIPS:
         mmPerUnit = 25.4 / 1440;
         break;
     default:
@@ -289,11 +289,11 @@ void Player::updateTransform()
     } else if (mmPerUnit > 0) {
         sx = m_pixelsPerMm.x() * mmPerUnit;
         sy = -m_pixelsPerMm.y() * mmPerUnit;
-    } else if (s.mapMode == MmIsotropic || s.mapMode == MmAnisotropic) {
+    } else if (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) {
         sx = s.viewportExt.width() / s.windowExt.width();
         sy = s.viewportExt.height() / s.windowExt.height();
     }
-    if (s.mapMode == MmIsotropic) {
+    if (s.mapMode == MM_ISOTROPIC) {
         const double m = std::min(std::abs(sx), std::abs(sy));
         sx = std::copysign(m, sx);
         sy = std::copysign(m, sy);
@@ -326,7 +326,7 @@ void Player::combineClip(const QPainterPath& region, int mode)
     std::optional<QPainterPath>& clip = m_dc.clip;
     const bool large = (clip && clip->elementCount() > maxCombinedElements)
         || region.elementCount() > maxCombinedElements;
-    if (large && mode != RgnCopy) {
+    if (large && mode != RGN_COPY) {
         if (clip)
             clip = rectPath(clip->boundingRect());
         combineClip(rectPath(region.boundingRect()), mode);
@@ -334,25 +334,25 @@ void Player::combineClip(const QPainterPath& region, int mode)
     }
     QRectF a, b;
     switch (mode) {
-    case RgnCopy:
+    case RGN_COPY:
         clip = region;
         break;
-    case RgnAnd:
+    case RGN_AND:
         if (clip && simpleRect(*clip, &a) && simpleRect(region, &b))
             clip = rectPath(a.intersected(b));
         else
             clip = clip ? clip->intersected(region) : region;
         break;
-    case RgnOr:
+    case RGN_OR:
         if (clip)
             clip = clip->united(region);
         break;
-    case RgnXor: {
+    case RGN_XOR: {
         const QPainterPath base = clip ? *clip : everything();
         clip = base.united(region).subtracted(base.intersected(region));
         break;
     }
-    case RgnDiff:
+    case RGN_DIFF:
         clip = (clip ? *clip : everything()).subtracted(region);
         break;
     default:
@@ -365,18 +365,18 @@ void Player::combineClip(const QPainterPath& region, int mode)
 
 void Player::intersectClipRect(const QRectF& logical)
 {
-    combineClip(m_transform.map(rectPath(logical.normalized())), RgnAnd);
+    combineClip(m_transform.map(rectPath(logical.normalized())), RGN_AND);
 }
 
 void Player::excludeClipRect(const QRectF& logical)
 {
-    combineClip(m_transform.map(rectPath(logical.normalized())), RgnDiff);
+    combineClip(m_transform.map(rectPath(logical.normalized())), RGN_DIFF);
 }
 
 void Player::setClipRegion(const QPainterPath* region, int mode)
 {
     if (!region) {
-        if (mode == RgnCopy) {
+        if (mode == RGN_COPY) {
             m_dc.clip.reset();
             m_clipDirty = true;
         }

@@ -15,26 +15,6 @@ namespace tk::metafile {
 
 enum class Dialect { Wmf, Emf };
 
-enum MapMode : int {
-    MmText = 1,
-    MmLoMetric = 2,
-    MmHiMetric = 3,
-    MmLoEnglish = 4,
-    MmHiEnglish = 5,
-    MmTwips = 6,
-    MmIsotropic = 7,
-    MmAnisotropic = 8,
-};
-
-enum RegionMode : int { RgnAnd = 1, RgnOr = 2, RgnXor = 3, RgnDiff = 4, RgnCopy = 5 };
-
-enum TextOption : quint32 {
-    EtoOpaque = 0x2,
-    EtoClipped = 0x4,
-    EtoGlyphIndex = 0x10,
-    EtoPdy = 0x2000
-};
-
 /// The state a SaveDC keeps.
 struct DcState
 {
@@ -44,11 +24,11 @@ struct DcState
     QList<QRgb> palette;
     QColor textColor = Qt::black;
     QColor bkColor = Qt::white;
-    int bkMode = 2; // 1 transparent, 2 opaque
-    int polyFillMode = 1; // 1 alternate, 2 winding
-    int rop2 = 13; // copy pen
+    int bkMode = OPAQUE;
+    int polyFillMode = ALTERNATE;
+    int rop2 = R2_COPYPEN;
     quint32 textAlign = 0;
-    int mapMode = MmText;
+    int mapMode = MM_TEXT;
     bool clockwiseArcs = false;
     double charExtra = 0;
     QPointF windowOrg, viewportOrg;
@@ -203,7 +183,7 @@ private:
     bool beginOutput(const QRectF& logicalBounds);
     Qt::FillRule polyFillRule() const
     {
-        return m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+        return m_dc.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     }
     void drawStroke(const QPainterPath& output, const QTransform& t);
     void drawFill(const QPainterPath& output, const QTransform& t, const Brush& brush);

@@ -58,14 +58,14 @@ QImage Player::ropCombine(const QImage& source, const QRect& area, quint32 rop)
 void Player::bitBlt(
     const QImage* source, const QRectF& sourceRect, const QPolygonF& dest, quint32 rop)
 {
-    const quint32 rop3 = (rop >> 16) & 0xFF;
+    const quint32 rop3 = ropIndex(rop);
     QPolygonF quad = dest;
     quad.append(dest[1] + dest[2] - dest[0]);
     if (!m_painter) {
         note(quad.boundingRect());
         return;
     }
-    if (rop3 == 0xAA || (usesSource(rop3) && (!source || sourceRect.isEmpty())))
+    if (rop3 == ropIndex(DSTCOPY) || (usesSource(rop3) && (!source || sourceRect.isEmpty())))
         return;
     const QRectF outBounds = m_transform.map(quad).boundingRect();
     auto* target = static_cast<QImage*>(m_painter->device());
@@ -77,7 +77,7 @@ void Player::bitBlt(
         return;
     const QTransform imageToOutput
         = source ? sourceToParallelogram(sourceRect, dest) * m_transform : QTransform();
-    if (rop3 == 0xCC && source) {
+    if (rop3 == ropIndex(SRCCOPY) && source) {
         m_painter->setTransform(imageToOutput);
         m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         m_painter->drawImage(sourceRect, *source, sourceRect);
@@ -105,8 +105,8 @@ void Player::bitBlt(
 void Player::penColoredBlt(const QPolygonF& dest, quint32 rop)
 {
     const Brush brush = m_dc.brush;
-    if ((m_dc.pen.style & PsStyleMask) != PsNull)
-        m_dc.brush = Brush { BsSolid, m_dc.pen.color, 0, {} };
+    if ((m_dc.pen.style & PS_STYLE_MASK) != PS_NULL)
+        m_dc.brush = Brush { BS_SOLID, m_dc.pen.color, 0, {} };
     bitBlt(nullptr, {}, dest, rop);
     m_dc.brush = brush;
 }
@@ -143,7 +143,7 @@ void Player::transparentBlt(QImage source, const QRectF& sourceRect, const QRect
                 line[x] = 0;
         }
     }
-    bitBlt(&source, sourceRect, parallelogram(dest), 0xCC0020);
+    bitBlt(&source, sourceRect, parallelogram(dest), SRCCOPY);
 }
 
 } // namespace tk::metafile

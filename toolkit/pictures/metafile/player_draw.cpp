@@ -12,29 +12,29 @@ namespace {
 QPainter::CompositionMode ropMode(int rop2)
 {
     switch (rop2) {
-    case 2:
+    case R2_NOTMERGEPEN:
         return QPainter::RasterOp_NotSourceAndNotDestination;
-    case 3:
+    case R2_MASKNOTPEN:
         return QPainter::RasterOp_NotSourceAndDestination;
-    case 4:
+    case R2_NOTCOPYPEN:
         return QPainter::RasterOp_NotSource;
-    case 5:
+    case R2_MASKPENNOT:
         return QPainter::RasterOp_SourceAndNotDestination;
-    case 6:
+    case R2_NOT:
         return QPainter::RasterOp_NotDestination;
-    case 7:
+    case R2_XORPEN:
         return QPainter::RasterOp_SourceXorDestination;
-    case 8:
+    case R2_NOTMASKPEN:
         return QPainter::RasterOp_NotSourceOrNotDestination;
-    case 9:
+    case R2_MASKPEN:
         return QPainter::RasterOp_SourceAndDestination;
-    case 10:
+    case R2_NOTXORPEN:
         return QPainter::RasterOp_NotSourceXorDestination;
-    case 12:
+    case R2_MERGENOTPEN:
         return QPainter::RasterOp_NotSourceOrDestination;
-    case 14:
+    case R2_MERGEPENNOT:
         return QPainter::RasterOp_SourceOrNotDestination;
-    case 15:
+    case R2_MERGEPEN:
         return QPainter::RasterOp_SourceOrDestination;
     default:
         return QPainter::CompositionMode_SourceOver;
@@ -59,9 +59,22 @@ double axisScale(const QTransform& t)
 
 Qt::BrushStyle hatchPattern(quint32 hatch, Qt::BrushStyle otherwise)
 {
-    static constexpr Qt::BrushStyle patterns[] = { Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
-        Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern };
-    return hatch < std::size(patterns) ? patterns[hatch] : otherwise;
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return Qt::HorPattern;
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    case HS_DIAGCROSS:
+        return Qt::DiagCrossPattern;
+    default:
+        return otherwise;
+    }
 }
 
 void Player::note(const QRectF& logicalBounds)
@@ -81,7 +94,7 @@ void Player::note(const QRectF& logicalBounds)
 bool Player::beginRop()
 {
     const int rop = m_dc.rop2;
-    if (rop == 11)
+    if (rop == R2_NOP)
         return false;
     const auto mode = ropMode(rop);
     m_painter->setCompositionMode(mode);
@@ -98,12 +111,12 @@ void Player::endRop()
 QPen Player::outputPen(const QTransform& t) const
 {
     const Pen& p = m_dc.pen;
-    const quint32 style = p.style & PsStyleMask;
-    if (style == PsNull)
+    const quint32 style = p.style & PS_STYLE_MASK;
+    if (style == PS_NULL)
         return Qt::NoPen;
-    QColor color = m_dc.rop2 == 1 ? QColor(Qt::black)
-        : m_dc.rop2 == 16         ? QColor(Qt::white)
-                                  : p.color;
+    QColor color = m_dc.rop2 == R2_BLACK ? QColor(Qt::black)
+        : m_dc.rop2 == R2_WHITE          ? QColor(Qt::white)
+                                         : p.color;
     QPen pen(color);
     const double outWidth = p.width * axisScale(t);
     if (outWidth < 1.0) {
@@ -117,23 +130,23 @@ QPen Player::outputPen(const QTransform& t) const
         pen.setWidthF(p.width);
     }
     switch (style) {
-    case PsDash:
+    case PS_DASH:
         pen.setStyle(Qt::DashLine);
         break;
-    case PsDot:
-    case PsAlternate:
+    case PS_DOT:
+    case PS_ALTERNATE:
         pen.setStyle(Qt::DotLine);
         break;
-    case PsDashDot:
+    case PS_DASHDOT:
         pen.setStyle(Qt::DashDotLine);
         break;
-    case PsDashDotDot:
+    case PS_DASHDOTDOT:
         pen.setStyle(Qt::DashDotDotLine);
         break;
     default:
         break;
     }
-    if (style == PsUserStyle && !p.dashes.isEmpty() && p.width > 0) {
+    if (style == PS_USERSTYLE && !p.dashes.isEmpty() && p.width > 0) {
         QList<qreal> pattern;
         for (qreal d : p.dashes)
             pattern.append(std::max<qreal>(d / p.width, 0.1));
@@ -141,29 +154,29 @@ QPen Player::outputPen(const QTransform& t) const
             pattern.append(pattern.last());
         pen.setDashPattern(pattern);
     }
-    const quint32 cap = p.style & PsEndCapMask, join = p.style & PsJoinMask;
-    pen.setCapStyle(cap == PsEndCapSquare ? Qt::SquareCap
-            : cap == PsEndCapFlat         ? Qt::FlatCap
-                                          : Qt::RoundCap);
-    pen.setJoinStyle(join == PsJoinBevel ? Qt::BevelJoin
-            : join == PsJoinMiter        ? Qt::MiterJoin
-                                         : Qt::RoundJoin);
+    const quint32 cap = p.style & PS_ENDCAP_MASK, join = p.style & PS_JOIN_MASK;
+    pen.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
+            : cap == PS_ENDCAP_FLAT         ? Qt::FlatCap
+                                            : Qt::RoundCap);
+    pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
+            : join == PS_JOIN_MITER        ? Qt::MiterJoin
+                                           : Qt::RoundJoin);
     return pen;
 }
 
 QBrush Player::outputBrush(const Brush& b) const
 {
-    QColor color = m_dc.rop2 == 1 ? QColor(Qt::black)
-        : m_dc.rop2 == 16         ? QColor(Qt::white)
-                                  : b.color;
+    QColor color = m_dc.rop2 == R2_BLACK ? QColor(Qt::black)
+        : m_dc.rop2 == R2_WHITE          ? QColor(Qt::white)
+                                         : b.color;
     switch (b.style) {
-    case BsNull:
+    case BS_NULL:
         return Qt::NoBrush;
-    case BsHatched:
+    case BS_HATCHED:
         return QBrush(color, hatchPattern(b.hatch, Qt::SolidPattern));
-    case BsPattern:
-    case BsDibPattern:
-    case BsDibPatternPt:
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT:
         if (!b.pattern.isNull())
             return QBrush(b.pattern);
         return QBrush(color);
@@ -180,7 +193,7 @@ void Player::drawFill(const QPainterPath& path, const QTransform& t, const Brush
     m_painter->setPen(Qt::NoPen);
     if (qb.style() != Qt::SolidPattern) {
         const QTransform inverse = t.inverted();
-        if (brush.style == BsHatched && m_dc.bkMode == 2) {
+        if (brush.style == BS_HATCHED && m_dc.bkMode == OPAQUE) {
             m_painter->setBrush(m_dc.bkColor);
             m_painter->drawPath(path);
         }
@@ -337,16 +350,16 @@ void Player::polyDraw(const QPolygonF& points, const QByteArray& types)
 {
     QPainterPath path(m_dc.current);
     for (qsizetype i = 0; i < points.size() && i < types.size(); ++i) {
-        const int type = quint8(types[i]) & ~1;
-        if (type == 6)
+        const int type = quint8(types[i]) & ~PT_CLOSEFIGURE;
+        if (type == PT_MOVETO)
             path.moveTo(points[i]);
-        else if (type == 4 && i + 2 < points.size()) {
+        else if (type == PT_BEZIERTO && i + 2 < points.size()) {
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
             i += 2;
         } else {
             path.lineTo(points[i]);
         }
-        if (quint8(types[std::min(i, types.size() - 1)]) & 1)
+        if (quint8(types[std::min(i, types.size() - 1)]) & PT_CLOSEFIGURE)
             path.closeSubpath();
     }
     m_dc.current = path.currentPosition();

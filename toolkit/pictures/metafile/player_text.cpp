@@ -101,9 +101,9 @@ bool farStretched(const QTransform& local)
 
 void Player::text(const TextRun& run)
 {
-    if (run.rect && (run.options & EtoOpaque))
+    if (run.rect && (run.options & ETO_OPAQUE))
         fillRect(*run.rect, m_dc.bkColor);
-    if (run.text.isEmpty() || (run.options & EtoGlyphIndex) || !spend(run.text.size() * 8))
+    if (run.text.isEmpty() || (run.options & ETO_GLYPH_INDEX) || !spend(run.text.size() * 8))
         return;
     const QTransform& t = m_transform;
     const double s = std::hypot(t.m21(), t.m22());
@@ -129,13 +129,13 @@ void Player::text(const TextRun& run)
     QTransform m = textMatrix(t, s, run.advancedMode);
     if (stretch != 1)
         m = QTransform::fromScale(stretch, 1) * m;
-    const QPointF reference = (m_dc.textAlign & 1) ? m_dc.current : run.reference;
+    const QPointF reference = (m_dc.textAlign & TA_UPDATECP) ? m_dc.current : run.reference;
     const QPointF origin = t.map(reference);
     QTransform local = m;
     if (f.escapement != 0)
         local = QTransform().rotate(-f.escapement / 10.0) * local;
     local *= QTransform::fromTranslate(origin.x(), origin.y());
-    if (m_dc.textAlign & 1) {
+    if (m_dc.textAlign & TA_UPDATECP) {
         const QPointF advance = local.map(QPointF(x, 0));
         m_dc.current = t.inverted().map(advance);
     }
@@ -166,13 +166,13 @@ void Player::drawTextRun(
     const double width = offsets.last();
     double x0 = 0, y = 0;
     const quint32 align = m_dc.textAlign;
-    if ((align & 6) == 6)
+    if ((align & TA_CENTER) == TA_CENTER)
         x0 = -width / 2;
-    else if (align & 2)
+    else if (align & TA_RIGHT)
         x0 = -width;
-    if ((align & 24) == 24)
+    if ((align & TA_BASELINE) == TA_BASELINE)
         y = 0;
-    else if (align & 8)
+    else if (align & TA_BOTTOM)
         y = -metrics.descent();
     else
         y = metrics.ascent();
@@ -185,13 +185,13 @@ void Player::drawTextRun(
     if (m_clipEmpty)
         return;
     m_painter->save();
-    if (run.rect && (run.options & EtoClipped)) {
+    if (run.rect && (run.options & ETO_CLIPPED)) {
         m_painter->setTransform(m_transform);
         m_painter->setClipRect(
             run.rect->normalized(), m_dc.clip ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     m_painter->setTransform(local);
-    if (m_dc.bkMode == 2)
+    if (m_dc.bkMode == OPAQUE)
         m_painter->fillRect(
             QRectF(x0, y - metrics.ascent(), width, metrics.height()), m_dc.bkColor);
     m_painter->setFont(font);

@@ -60,7 +60,7 @@ GdiObject patternBrushObject(const std::optional<QImage>& image)
 {
     GdiObject o;
     o.kind = ObjectKind::Brush;
-    o.brush.style = image ? BsDibPattern : BsSolid;
+    o.brush.style = image ? BS_DIBPATTERN : BS_SOLID;
     o.brush.color = Qt::gray;
     if (image)
         o.brush.pattern = *image;

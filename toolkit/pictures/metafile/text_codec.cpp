@@ -1,5 +1,7 @@
 #include "toolkit/pictures/metafile/text_codec.h"
 
+#include "toolkit/pictures/metafile/gdi_constants.h"
+
 #include <QHash>
 
 #include <array>
@@ -17,22 +19,22 @@ struct CodePage
     const char* name;
 };
 constexpr CodePage codePages[] = {
-    { 77, "MACINTOSH" },
-    { 128, "CP932" },
-    { 129, "CP949" },
-    { 130, "JOHAB" },
-    { 134, "GBK" },
-    { 136, "BIG5" },
-    { 161, "CP1253" },
-    { 162, "CP1254" },
-    { 163, "CP1258" },
-    { 177, "CP1255" },
-    { 178, "CP1256" },
-    { 186, "CP1257" },
-    { 204, "CP1251" },
-    { 222, "CP874" },
-    { 238, "CP1250" },
-    { 255, "CP437" },
+    { MAC_CHARSET, "MACINTOSH" },
+    { SHIFTJIS_CHARSET, "CP932" },
+    { HANGUL_CHARSET, "CP949" },
+    { JOHAB_CHARSET, "JOHAB" },
+    { GB2312_CHARSET, "GBK" },
+    { CHINESEBIG5_CHARSET, "BIG5" },
+    { GREEK_CHARSET, "CP1253" },
+    { TURKISH_CHARSET, "CP1254" },
+    { VIETNAMESE_CHARSET, "CP1258" },
+    { HEBREW_CHARSET, "CP1255" },
+    { ARABIC_CHARSET, "CP1256" },
+    { BALTIC_CHARSET, "CP1257" },
+    { RUSSIAN_CHARSET, "CP1251" },
+    { THAI_CHARSET, "CP874" },
+    { EASTEUROPE_CHARSET, "CP1250" },
+    { OEM_CHARSET, "CP437" },
 };
 
 const char* codePage(quint8 charset)
@@ -46,12 +48,13 @@ const char* codePage(quint8 charset)
 
 bool isDoubleByte(quint8 charset)
 {
-    return charset == 128 || charset == 129 || charset == 130 || charset == 134 || charset == 136;
+    return charset == SHIFTJIS_CHARSET || charset == HANGUL_CHARSET || charset == JOHAB_CHARSET
+        || charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET;
 }
 
 bool isLeadByte(quint8 charset, quint8 b)
 {
-    if (charset == 128)
+    if (charset == SHIFTJIS_CHARSET)
         return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     return b >= 0x81 && b <= 0xFE;
 }
@@ -154,12 +157,12 @@ QString decodeText(const char* data, qsizetype size, quint8 charset,
         return sum;
     };
     void* cd = isDoubleByte(charset) ? converterFor(charset) : nullptr;
-    const auto& table = singleByteTable(charset == 2 ? 0 : charset);
+    const auto& table = singleByteTable(charset == SYMBOL_CHARSET ? quint8(ANSI_CHARSET) : charset);
     for (qsizetype i = 0; i < size;) {
         const quint8 b = quint8(data[i]);
         qsizetype used = 1;
         QString piece;
-        if (charset == 2)
+        if (charset == SYMBOL_CHARSET)
             piece = QChar(char16_t(b));
         else if (cd && isLeadByte(charset, b) && i + 1 < size) {
             used = 2;

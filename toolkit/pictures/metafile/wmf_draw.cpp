@@ -7,6 +7,11 @@ namespace tk::metafile {
 
 namespace {
 
+/// The parameter words of the blits that carry no bitmap: raster operation, source, a reserved
+/// word, size and destination (and the source size of a stretching one).
+constexpr qsizetype bitBltWordsWithoutBitmap = 9;
+constexpr qsizetype stretchBltWordsWithoutBitmap = 11;
+
 std::optional<QPolygonF> points(ByteReader& r)
 {
     const qint16 count = r.i16();
@@ -21,50 +26,50 @@ std::optional<QPolygonF> points(ByteReader& r)
 
 } // namespace
 
-bool WmfRecords::playShapes(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playShapes(WmfRecord function, ByteReader& r, bool* handled)
 {
     *handled = true;
     switch (function) {
-    case 0x0213:
+    case WmfRecord::META_LINETO:
         m_player.lineTo(readPointYx(r));
         break;
-    case 0x0418:
+    case WmfRecord::META_ELLIPSE:
         m_player.ellipse(readRectBrtl(r));
         break;
-    case 0x041B:
+    case WmfRecord::META_RECTANGLE:
         m_player.rectangle(readRectBrtl(r));
         break;
-    case 0x061C: {
+    case WmfRecord::META_ROUNDRECT: {
         const QSizeF corner = readSizeYx(r);
         m_player.roundRect(readRectBrtl(r), corner);
         break;
     }
-    case 0x0817:
-    case 0x081A:
-    case 0x0830: {
+    case WmfRecord::META_ARC:
+    case WmfRecord::META_PIE:
+    case WmfRecord::META_CHORD: {
         const QPointF end = readPointYx(r), start = readPointYx(r);
         const QRectF box = readRectBrtl(r);
-        const auto kind = function == 0x0817 ? Player::ArcKind::Arc
-            : function == 0x081A             ? Player::ArcKind::Pie
-                                             : Player::ArcKind::Chord;
+        const auto kind = function == WmfRecord::META_ARC ? Player::ArcKind::Arc
+            : function == WmfRecord::META_PIE             ? Player::ArcKind::Pie
+                                                          : Player::ArcKind::Chord;
         if (r.ok())
             m_player.arc(kind, box, start, end);
         break;
     }
-    case 0x0324:
-    case 0x0325: {
+    case WmfRecord::META_POLYGON:
+    case WmfRecord::META_POLYLINE: {
         const auto p = points(r);
         if (!p || !m_player.spend(p->size()))
             return false;
-        if (function == 0x0324)
+        if (function == WmfRecord::META_POLYGON)
             m_player.polygon(*p);
         else
             m_player.polyline(*p, false);
         break;
     }
-    case 0x0538:
+    case WmfRecord::META_POLYPOLYGON:
         return polyPolygon(r);
-    case 0x041F: {
+    case WmfRecord::META_SETPIXEL: {
         const QColor c = readColorRef(r);
         m_player.setPixel(readPointYx(r), c);
         break;
@@ -76,22 +81,25 @@ bool WmfRecords::playShapes(quint16 function, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool WmfRecords::playRegions(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playRegions(WmfRecord function, ByteReader& r, bool* handled)
 {
-    *handled = function == 0x012C || function == 0x0228 || function == 0x012B || function == 0x012A;
+    *handled = function == WmfRecord::META_SELECTCLIPREGION
+        || function == WmfRecord::META_FILLREGION || function == WmfRecord::META_PAINTREGION
+        || function == WmfRecord::META_INVERTREGION;
     if (!*handled)
         return true;
     const GdiObject* region = m_player.object(r.u16());
-    const GdiObject* brush = function == 0x0228 ? m_player.object(r.u16()) : nullptr;
+    const GdiObject* brush
+        = function == WmfRecord::META_FILLREGION ? m_player.object(r.u16()) : nullptr;
     if (!region || region->kind != ObjectKind::Region) {
-        if (function == 0x012C)
-            m_player.setClipRegion(nullptr, RgnCopy);
+        if (function == WmfRecord::META_SELECTCLIPREGION)
+            m_player.setClipRegion(nullptr, RGN_COPY);
         return r.ok();
     }
     const QPainterPath output = m_player.logicalToOutput(region->region);
-    if (function == 0x012C)
-        m_player.setClipRegion(&output, RgnCopy);
-    else if (function == 0x012A)
+    if (function == WmfRecord::META_SELECTCLIPREGION)
+        m_player.setClipRegion(&output, RGN_COPY);
+    else if (function == WmfRecord::META_INVERTREGION)
         m_player.invertOutputRegion(output);
     else
         m_player.fillOutputRegion(
@@ -99,13 +107,13 @@ bool WmfRecords::playRegions(quint16 function, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool WmfRecords::playText(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playText(WmfRecord function, ByteReader& r, bool* handled)
 {
     *handled = true;
     switch (function) {
-    case 0x0521:
+    case WmfRecord::META_TEXTOUT:
         return textOut(r);
-    case 0x0A32:
+    case WmfRecord::META_EXTTEXTOUT:
         return extTextOut(r);
     default:
         *handled = false;
@@ -132,7 +140,7 @@ bool WmfRecords::extTextOut(ByteReader& r)
     run.reference = readPointYx(r);
     const qint16 count = r.i16();
     run.options = r.u16();
-    if (run.options & (EtoOpaque | EtoClipped)) {
+    if (run.options & (ETO_OPAQUE | ETO_CLIPPED)) {
         const QRectF rect = readRect16(r);
         if (r.ok())
             run.rect = rect;
@@ -152,11 +160,11 @@ bool WmfRecords::extTextOut(ByteReader& r)
     return true;
 }
 
-bool WmfRecords::playBitmaps(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playBitmaps(WmfRecord function, ByteReader& r, bool* handled)
 {
     *handled = true;
     switch (function) {
-    case 0x061D: {
+    case WmfRecord::META_PATBLT: {
         const quint32 rop = r.u32();
         const QSizeF size = readSizeYx(r);
         const QPointF p = readPointYx(r);
@@ -164,10 +172,10 @@ bool WmfRecords::playBitmaps(quint16 function, ByteReader& r, bool* handled)
             m_player.bitBlt(nullptr, {}, parallelogram(QRectF(p, size)), rop);
         break;
     }
-    case 0x0940:
-    case 0x0B41:
-    case 0x0F43:
-    case 0x0D33:
+    case WmfRecord::META_DIBBITBLT:
+    case WmfRecord::META_DIBSTRETCHBLT:
+    case WmfRecord::META_STRETCHDIB:
+    case WmfRecord::META_SETDIBTODEV:
         return stretchDib(function, r);
     default:
         *handled = false;
@@ -176,24 +184,24 @@ bool WmfRecords::playBitmaps(quint16 function, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool WmfRecords::stretchDib(quint16 function, ByteReader& r)
+bool WmfRecords::stretchDib(WmfRecord function, ByteReader& r)
 {
     const qsizetype words = r.size() / 2;
-    quint32 rop = 0xCC0020;
+    quint32 rop = SRCCOPY;
     bool palIndices = false;
     QRectF src, dest;
     bool bitmap = true;
-    if (function == 0x0D33) {
-        palIndices = r.u16() == 1;
+    if (function == WmfRecord::META_SETDIBTODEV) {
+        palIndices = r.u16() == DIB_PAL_COLORS;
         r.skip(4);
         const QPointF s = readPointYx(r);
         const QSizeF size = readSizeYx(r);
         src = QRectF(s, size);
         dest = QRectF(readPointYx(r), size);
-    } else if (function == 0x0940) {
+    } else if (function == WmfRecord::META_DIBBITBLT) {
         rop = r.u32();
         const QPointF s = readPointYx(r);
-        bitmap = words != 9;
+        bitmap = words != bitBltWordsWithoutBitmap;
         if (!bitmap)
             r.skip(2);
         const QSizeF size = readSizeYx(r);
@@ -201,11 +209,11 @@ bool WmfRecords::stretchDib(quint16 function, ByteReader& r)
         dest = QRectF(readPointYx(r), size);
     } else {
         rop = r.u32();
-        if (function == 0x0F43)
-            palIndices = r.u16() == 1;
+        if (function == WmfRecord::META_STRETCHDIB)
+            palIndices = r.u16() == DIB_PAL_COLORS;
         const QSizeF sourceSize = readSizeYx(r);
         const QPointF s = readPointYx(r);
-        bitmap = function == 0x0F43 || words != 11;
+        bitmap = function == WmfRecord::META_STRETCHDIB || words != stretchBltWordsWithoutBitmap;
         if (!bitmap)
             r.skip(2);
         const QSizeF destSize = readSizeYx(r);

@@ -9,6 +9,8 @@ namespace {
 
 constexpr qsizetype maxRecords = 4 * 1000 * 1000;
 constexpr quint32 embeddedEmfKey = 0x43464D57; // "WMFC"
+/// The comment type of the comments that carry an EMF.
+constexpr quint32 enhancedMetafileComment = 0x00000001;
 constexpr qsizetype maxEmbeddedBytes = qsizetype(256) << 20;
 
 /// Collects one chunk of an EMF carried in MFCOMMENT escapes; false drops what was collected.
@@ -16,7 +18,7 @@ bool addEmfChunk(ByteReader r, QByteArray& emf)
 {
     const quint16 escape = r.u16();
     r.u16();
-    if (escape != 0x000F || r.u32() != embeddedEmfKey || r.u32() != 1)
+    if (escape != MFCOMMENT || r.u32() != embeddedEmfKey || r.u32() != enhancedMetafileComment)
         return true;
     r.skip(10);
     r.u32();
@@ -38,9 +40,10 @@ template <typename Visit> void forEachRecord(const QByteArray& bytes, qsizetype 
     for (qsizetype n = 0; n < maxRecords && r.has(6); ++n) {
         const qsizetype start = r.pos();
         const quint32 words = r.u32();
-        const quint16 function = r.u16();
+        const auto function = WmfRecord(r.u16());
         const qsizetype size = qsizetype(words) * 2 - 6;
-        if (words < 3 || !r.has(size) || function == 0 || !visit(function, r, size))
+        if (words < 3 || !r.has(size) || function == WmfRecord::META_EOF
+            || !visit(function, r, size))
             return;
         r.seek(start + qsizetype(words) * 2);
     }
@@ -51,17 +54,17 @@ void scanWindow(const QByteArray& bytes, WmfInfo& info)
     QPointF origin;
     bool haveOrigin = false;
     bool embeddedBroken = false;
-    forEachRecord(bytes, info.recordsOffset, [&](quint16 function, ByteReader r, qsizetype size) {
-        if (function == 0x020B && !info.firstWindow) {
+    forEachRecord(bytes, info.recordsOffset, [&](WmfRecord function, ByteReader r, qsizetype size) {
+        if (function == WmfRecord::META_SETWINDOWORG && !info.firstWindow) {
             origin = readPointYx(r);
             haveOrigin = true;
-        } else if (function == 0x020C && !info.firstWindow) {
+        } else if (function == WmfRecord::META_SETWINDOWEXT && !info.firstWindow) {
             const QSizeF extent = readSizeYx(r);
             if (extent.width() != 0 && extent.height() != 0)
                 info.firstWindow = QRectF(haveOrigin ? origin : QPointF(), extent);
-        } else if (function == 0x0103 && !info.firstWindow) {
+        } else if (function == WmfRecord::META_SETMAPMODE && !info.firstWindow) {
             info.mapModeBeforeWindow = true;
-        } else if (function == 0x0626 && !embeddedBroken) {
+        } else if (function == WmfRecord::META_ESCAPE && !embeddedBroken) {
             embeddedBroken = !addEmfChunk(r.span(r.pos(), size), info.embeddedEmf);
         }
         return true;
@@ -102,7 +105,7 @@ void playWmf(const QByteArray& bytes, const WmfInfo& info, Player& player)
 {
     player.resizeObjectTable(info.objectCount);
     WmfRecords records(player);
-    forEachRecord(bytes, info.recordsOffset, [&](quint16 function, ByteReader r, qsizetype size) {
+    forEachRecord(bytes, info.recordsOffset, [&](WmfRecord function, ByteReader r, qsizetype size) {
         ByteReader params = r.sub(size);
         return player.spend(1) && records.play(function, params);
     });

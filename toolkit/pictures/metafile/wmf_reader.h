@@ -27,10 +27,14 @@ struct WmfInfo
 /// The first four bytes of a placeable WMF.
 constexpr quint32 placeableKey = 0x9AC6CDD7;
 
+/// The size of a WMF header in 16-bit words.
+constexpr quint16 headerSizeWords = 9;
+
 /// Whether the type, header size and version of a WMF header are those of a WMF.
 constexpr bool isWmfHeader(quint16 type, quint16 headerWords, quint16 version)
 {
-    return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
+    return (type == MEMORYMETAFILE || type == DISKMETAFILE) && headerWords == headerSizeWords
+        && (version == METAVERSION100 || version == METAVERSION300);
 }
 
 std::optional<WmfInfo> readWmfInfo(const QByteArray& bytes);

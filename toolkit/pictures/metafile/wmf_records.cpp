@@ -6,57 +6,57 @@
 
 namespace tk::metafile {
 
-bool WmfRecords::play(quint16 function, ByteReader& r)
+bool WmfRecords::play(WmfRecord function, ByteReader& r)
 {
-    using Group = bool (WmfRecords::*)(quint16, ByteReader&, bool*);
+    using Group = bool (WmfRecords::*)(WmfRecord, ByteReader&, bool*);
     static constexpr Group groups[] = { &WmfRecords::playState, &WmfRecords::playMapping,
         &WmfRecords::playObjects, &WmfRecords::playShapes, &WmfRecords::playRegions,
         &WmfRecords::playText, &WmfRecords::playBitmaps };
     return playInGroups(*this, groups, function, r);
 }
 
-bool WmfRecords::playState(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playState(WmfRecord function, ByteReader& r, bool* handled)
 {
     DcState& dc = m_player.dc();
     *handled = true;
     switch (function) {
-    case 0x001E:
+    case WmfRecord::META_SAVEDC:
         m_player.saveDc();
         break;
-    case 0x0127:
+    case WmfRecord::META_RESTOREDC:
         m_player.restoreDc(r.i16());
         break;
-    case 0x0102:
+    case WmfRecord::META_SETBKMODE:
         dc.bkMode = r.u16();
         break;
-    case 0x0201:
+    case WmfRecord::META_SETBKCOLOR:
         dc.bkColor = readColorRef(r);
         break;
-    case 0x0209:
+    case WmfRecord::META_SETTEXTCOLOR:
         dc.textColor = readColorRef(r);
         break;
-    case 0x0104:
+    case WmfRecord::META_SETROP2:
         dc.rop2 = r.u16();
         break;
-    case 0x0106:
+    case WmfRecord::META_SETPOLYFILLMODE:
         dc.polyFillMode = r.u16();
         break;
-    case 0x012E:
+    case WmfRecord::META_SETTEXTALIGN:
         dc.textAlign = r.u16();
         break;
-    case 0x0108:
+    case WmfRecord::META_SETTEXTCHAREXTRA:
         dc.charExtra = r.i16();
         break;
-    case 0x0214:
+    case WmfRecord::META_MOVETO:
         m_player.moveTo(readPointYx(r));
         break;
-    case 0x0415:
+    case WmfRecord::META_EXCLUDECLIPRECT:
         m_player.excludeClipRect(readRectBrtl(r));
         break;
-    case 0x0416:
+    case WmfRecord::META_INTERSECTCLIPRECT:
         m_player.intersectClipRect(readRectBrtl(r));
         break;
-    case 0x0220:
+    case WmfRecord::META_OFFSETCLIPRGN:
         m_player.offsetClip(readPointYx(r));
         break;
     default:
@@ -66,34 +66,34 @@ bool WmfRecords::playState(quint16 function, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool WmfRecords::playMapping(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playMapping(WmfRecord function, ByteReader& r, bool* handled)
 {
     const DcState& dc = m_player.dc();
     *handled = true;
     switch (function) {
-    case 0x0103:
-        m_player.setMapMode(r.i16() == MmIsotropic ? MmIsotropic : MmAnisotropic);
+    case WmfRecord::META_SETMAPMODE:
+        m_player.setMapMode(r.i16() == MM_ISOTROPIC ? MM_ISOTROPIC : MM_ANISOTROPIC);
         break;
-    case 0x020B:
+    case WmfRecord::META_SETWINDOWORG:
         m_player.setWindowOrg(readPointYx(r));
         break;
-    case 0x020C:
+    case WmfRecord::META_SETWINDOWEXT:
         m_player.setWindowExt(readSizeYx(r));
         break;
-    case 0x020F:
+    case WmfRecord::META_OFFSETWINDOWORG:
         m_player.setWindowOrg(dc.windowOrg + readPointYx(r));
         break;
-    case 0x0410: {
+    case WmfRecord::META_SCALEWINDOWEXT: {
         const qint16 yd = r.i16(), yn = r.i16(), xd = r.i16(), xn = r.i16();
         if (xd && yd)
             m_player.setWindowExt(
                 QSizeF(dc.windowExt.width() * xn / xd, dc.windowExt.height() * yn / yd));
         break;
     }
-    case 0x020D:
-    case 0x020E:
-    case 0x0211:
-    case 0x0412:
+    case WmfRecord::META_SETVIEWPORTORG:
+    case WmfRecord::META_SETVIEWPORTEXT:
+    case WmfRecord::META_OFFSETVIEWPORTORG:
+    case WmfRecord::META_SCALEVIEWPORTEXT:
         break;
     default:
         *handled = false;
@@ -102,42 +102,42 @@ bool WmfRecords::playMapping(quint16 function, ByteReader& r, bool* handled)
     return r.ok();
 }
 
-bool WmfRecords::playObjects(quint16 function, ByteReader& r, bool* handled)
+bool WmfRecords::playObjects(WmfRecord function, ByteReader& r, bool* handled)
 {
     *handled = true;
     GdiObject o;
     switch (function) {
-    case 0x012D:
+    case WmfRecord::META_SELECTOBJECT:
         m_player.selectObject(r.u16());
         break;
-    case 0x01F0:
+    case WmfRecord::META_DELETEOBJECT:
         m_player.deleteObject(r.u16());
         break;
-    case 0x02FA:
+    case WmfRecord::META_CREATEPENINDIRECT:
         o.kind = ObjectKind::Pen;
         o.pen = readLogPen(r, false);
         if (r.ok())
             m_player.createObject(o);
         break;
-    case 0x02FC:
+    case WmfRecord::META_CREATEBRUSHINDIRECT:
         o.kind = ObjectKind::Brush;
         o.brush = readLogBrush(r, false);
-        if (o.brush.style == BsPattern || o.brush.style == BsDibPattern
-            || o.brush.style == BsDibPatternPt)
-            o.brush.style = BsSolid;
+        if (o.brush.style == BS_PATTERN || o.brush.style == BS_DIBPATTERN
+            || o.brush.style == BS_DIBPATTERNPT)
+            o.brush.style = BS_SOLID;
         m_player.createObject(o);
         break;
-    case 0x02FB:
+    case WmfRecord::META_CREATEFONTINDIRECT:
         o.kind = ObjectKind::Font;
         o.font = readLogFont(r, false);
         m_player.createObject(o);
         return true;
-    case 0x0142:
-    case 0x01F9:
+    case WmfRecord::META_DIBCREATEPATTERNBRUSH:
+    case WmfRecord::META_CREATEPATTERNBRUSH:
         return patternBrush(r);
-    case 0x06FF:
+    case WmfRecord::META_CREATEREGION:
         return createRegion(r);
-    case 0x00F7:
+    case WmfRecord::META_CREATEPALETTE:
         o.kind = ObjectKind::Palette;
         o.palette = readLogPalette(r);
         m_player.createObject(o);
@@ -178,10 +178,10 @@ bool WmfRecords::patternBrush(ByteReader& r)
     const quint16 style = r.u16();
     const quint16 usage = r.u16();
     DibColors colors;
-    colors.paletteIndices = usage == 1;
+    colors.paletteIndices = usage == DIB_PAL_COLORS;
     colors.logicalPalette = &m_player.selectedPalette();
     std::optional<QImage> image;
-    if (style != BsPattern)
+    if (style != BS_PATTERN)
         image = decodePackedDib(r.span(r.pos(), r.remaining()), colors);
     m_player.createObject(patternBrushObject(image));
     return true;

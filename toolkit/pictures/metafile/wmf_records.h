@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/metafile/byte_reader.h"
 #include "toolkit/pictures/metafile/player.h"
+#include "toolkit/pictures/metafile/record_types.h"
 
 namespace tk::metafile {
 
@@ -15,23 +16,23 @@ public:
     }
 
     /// Plays one record; false when the record is broken.
-    bool play(quint16 function, ByteReader& r);
+    bool play(WmfRecord function, ByteReader& r);
 
 private:
-    bool playState(quint16 function, ByteReader& r, bool* handled);
-    bool playMapping(quint16 function, ByteReader& r, bool* handled);
-    bool playObjects(quint16 function, ByteReader& r, bool* handled);
-    bool playShapes(quint16 function, ByteReader& r, bool* handled);
+    bool playState(WmfRecord function, ByteReader& r, bool* handled);
+    bool playMapping(WmfRecord function, ByteReader& r, bool* handled);
+    bool playObjects(WmfRecord function, ByteReader& r, bool* handled);
+    bool playShapes(WmfRecord function, ByteReader& r, bool* handled);
     /// Region records: select as the clip, fill, paint and invert.
-    bool playRegions(quint16 function, ByteReader& r, bool* handled);
-    bool playText(quint16 function, ByteReader& r, bool* handled);
-    bool playBitmaps(quint16 function, ByteReader& r, bool* handled);
+    bool playRegions(WmfRecord function, ByteReader& r, bool* handled);
+    bool playText(WmfRecord function, ByteReader& r, bool* handled);
+    bool playBitmaps(WmfRecord function, ByteReader& r, bool* handled);
     bool polyPolygon(ByteReader& r);
     bool textOut(ByteReader& r);
     bool extTextOut(ByteReader& r);
     bool createRegion(ByteReader& r);
     bool patternBrush(ByteReader& r);
-    bool stretchDib(quint16 function, ByteReader& r);
+    bool stretchDib(WmfRecord function, ByteReader& r);
     void blit(ByteReader dib, quint32 rop, QRectF src, QRectF dest, bool paletteIndices);
 
     Player& m_player;
