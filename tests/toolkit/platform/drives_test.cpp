@@ -1,7 +1,7 @@
 #include "toolkit/dir_list.h"
 #include "toolkit/drive_list.h"
-#include "toolkit/platform/drives.h"
 #include "toolkit/form.h"
+#include "toolkit/platform/drives.h"
 
 #include <QDir>
 #include <QFile>
