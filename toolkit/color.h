@@ -23,6 +23,8 @@ inline constexpr Color yellow { 255, 255, 0 };
 inline constexpr Color menuText { 0, 0, 0 };
 /// The system colour of highlighted text (white in the standard scheme).
 inline constexpr Color highlightText { 255, 255, 255 };
+/// The system colour of a window's background (white in the standard scheme).
+inline constexpr Color windowBackground { 255, 255, 255 };
 } // namespace colors
 
 } // namespace tk

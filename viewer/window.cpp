@@ -145,8 +145,8 @@ SlideView::SlideView()
         c->setBackColor(menuText);
         c->setForeColor(highlightText);
     }
-    File1.setBackColor(tk::colors::white);
-    File1.setForeColor(menuText);
+    File1.setBackColor(menuText);
+    File1.setForeColor(tk::colors::windowBackground);
     Picture2.setBackColor(menuText);
     Picture1.setBackColor(tk::colors::black);
     Picture1.setVisible(false);

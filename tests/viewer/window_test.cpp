@@ -1,8 +1,14 @@
 #include "support/viewer_fixture.h"
 #include "toolkit/dispatch.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+
+#include <vector>
 
 using testing_support::ViewerTest;
 
@@ -124,6 +130,102 @@ TEST_F(ViewerWindow, ClosingTheWindowEndsTheProgramAndNoTickRunsAfter)
     EXPECT_FALSE(v.isShown());
     EXPECT_FALSE(v.Timer1.tick());
     EXPECT_EQ(ticks, 0);
+}
+
+// The file list is drawn like the rest of the window: its background in the menu-text colour
+// (black), its names in the window-background colour (white).
+TEST_F(ViewerWindow, TheFileListShowsLightNamesOnTheMenuTextColour)
+{
+    picture(QStringLiteral("wwwwwwww.bmp"), 4, 4);
+    auto& v = makeView();
+    EXPECT_EQ(v.File1.BackColor(), tk::colors::menuText);
+    EXPECT_EQ(v.File1.ForeColor(), tk::colors::windowBackground);
+    v.Show();
+    const QImage drawn = v.File1.widget()->grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    int dark = 0;
+    int brightest = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int level = qGray(drawn.pixel(x, y));
+            dark += level < 16 ? 1 : 0;
+            brightest = std::max(brightest, level);
+        }
+    }
+    EXPECT_GT(dark, drawn.width() * drawn.height() / 2) << "the background is not dark";
+    EXPECT_GT(brightest, 200) << "no light text";
+}
+
+// Front first, as the window description lists them: a later control lies behind an earlier.
+TEST_F(ViewerWindow, ControlsLieInTheirStackingOrder)
+{
+    auto& v = makeView();
+    std::vector<tk::Control*> frontFirst { &v.VScroll1, &v.HScroll1, &v.cmdNext, &v.cmdPause,
+        &v.cmdShow, &v.cmdStop, &v.cmdPrevious, &v.cmdExit, &v.cmdHide, &v.cmdChDir, &v.cmdType,
+        &v.cmdThumbs, &v.chkEMF, &v.chkMeta, &v.chkIco, &v.chkBMP, &v.chkGIF, &v.chkJPEG, &v.chkAll,
+        &v.Frame1, &v.Dir1, &v.Drive1, &v.File1, &v.Frame2, &v.Picture2, &v.Picture1, &v.Label1 };
+    for (int k = 12; k >= 1; --k)
+        frontFirst.push_back(v.captions[k - 1]);
+    for (int k = 12; k >= 1; --k)
+        frontFirst.push_back(v.images[k - 1]);
+    const QWidget* client = v.containerWidget();
+    const QObjectList& backToFront = client->children();
+    qsizetype previous = backToFront.size();
+    for (const tk::Control* c : frontFirst) {
+        ASSERT_EQ(c->widget()->parentWidget(), client);
+        const qsizetype at = backToFront.indexOf(c->widget());
+        EXPECT_LT(at, previous) << c->widget()->metaObject()->className() << " at " << at;
+        previous = at;
+    }
+}
+
+// Opens maximised with no maximise button; restored, its client area is 770 x 554 pixels
+// (11550 x 8310 twips), centred on the screen.
+TEST_F(ViewerWindow, OpensMaximisedWithoutAMaximiseButtonAndRestoresToItsDesignSize)
+{
+    auto& v = makeView();
+    auto* window = qobject_cast<QMainWindow*>(v.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    v.Show();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(v.containerWidget()->size(), QSize(770, 554));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centre = window->frameGeometry().center();
+    // Centred before the window manager adds its frame: a few pixels either way.
+    EXPECT_LE(std::abs(centre.x() - screen.center().x()), 4);
+    EXPECT_LE(std::abs(centre.y() - screen.center().y()), 4);
+}
+
+// There is no resize handling: whatever the window's size, every control keeps its place.
+TEST_F(ViewerWindow, ResizingTheWindowMovesNoControl)
+{
+    auto& v = makeView();
+    std::vector<tk::Control*> all { &v.VScroll1, &v.HScroll1, &v.cmdNext, &v.cmdExit, &v.chkEMF,
+        &v.chkAll, &v.Frame1, &v.Dir1, &v.Drive1, &v.File1, &v.Frame2, &v.Picture2, &v.Picture1,
+        &v.Label1, &v.TL1, &v.Image12 };
+    const auto places = [&] {
+        std::vector<QRect> out;
+        for (const tk::Control* c : all)
+            out.push_back(QRect(c->Left(), c->Top(), c->Width(), c->Height()));
+        return out;
+    };
+    const std::vector<QRect> designed = places();
+    v.Show();
+    for (const QSize size : { QSize(300, 200), QSize(1900, 1400), QSize(770, 600) }) {
+        SCOPED_TRACE(size.width());
+        v.window()->showNormal();
+        v.window()->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), designed);
+    }
+    v.window()->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), designed);
 }
 
 } // namespace
