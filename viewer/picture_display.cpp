@@ -2,9 +2,20 @@
 
 namespace viewer {
 
+QString withoutOuterSpaces(const QString& name)
+{
+    qsizetype first = 0;
+    qsizetype end = name.size();
+    while (first < end && name.at(first) == QLatin1Char(' '))
+        ++first;
+    while (end > first && name.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return name.mid(first, end - first);
+}
+
 QString SlideView::picturePath() const
 {
-    return Dir1.Path() + QLatin1Char('/') + File1.FileName().trimmed();
+    return Dir1.Path() + QLatin1Char('/') + withoutOuterSpaces(File1.FileName());
 }
 
 void SlideView::applyOverhangRule()

@@ -21,6 +21,10 @@
 
 namespace viewer {
 
+/// A listed name as the picture path takes it: leading and trailing spaces removed, and no
+/// other blank (a tab or a no-break space is part of the name).
+QString withoutOuterSpaces(const QString& name);
+
 /// The main viewer window: its controls, its state record and every handler of the viewer.
 /// The handlers are defined one behaviour to a file.
 class SlideView : public tk::Form
@@ -145,7 +149,7 @@ public:
 
 private:
     void wireEvents();
-    /// The Dir1 folder, a separator and the selected name without its outer blanks.
+    /// The Dir1 folder, a separator and the selected name without its outer spaces.
     QString picturePath() const;
     /// Shows each scroll bar exactly when the picture overhangs the viewing area on its axis.
     void applyOverhangRule();

@@ -19,7 +19,7 @@ std::vector<QString> pagePaths(const SlideView& v, int first)
     paths.reserve(slotCount);
     for (int k = 0; k < slotCount; ++k) {
         const QString name = v.File1.List((first + k) % count).value_or(QString());
-        paths.push_back(v.Dir1.Path() + QLatin1Char('/') + name.trimmed());
+        paths.push_back(v.Dir1.Path() + QLatin1Char('/') + withoutOuterSpaces(name));
     }
     return paths;
 }

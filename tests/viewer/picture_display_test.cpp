@@ -211,6 +211,34 @@ TEST_F(PictureDisplay, NameIsTrimmedForThePathButShownAsListed)
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing:  solo.bmp"));
 }
 
+// A tab or a no-break space at either end is part of the name: the file of that very name
+// loads. Only the spaces around it go.
+TEST_F(PictureDisplay, OnlySpacesAreTrimmedFromThePath)
+{
+    struct Case
+    {
+        QString listed;
+        QString opened;
+    };
+    const Case cases[] = { { QStringLiteral("\ta.bmp"), QStringLiteral("\ta.bmp") },
+        { QChar(0x00a0) + QStringLiteral("b.bmp"), QChar(0x00a0) + QStringLiteral("b.bmp") },
+        { QChar(0x2003) + QStringLiteral("c.bmp"), QChar(0x2003) + QStringLiteral("c.bmp") },
+        { QStringLiteral(" \td.bmp"), QStringLiteral("\td.bmp") } };
+    for (const Case& c : cases) {
+        writePicture(folder(), c.listed, 8, 8, Qt::yellow);
+        writePicture(folder(), c.opened, 30, 30, Qt::red);
+        writePicture(folder(), c.opened.trimmed(), 9, 9, Qt::blue);
+    }
+    auto& v = makeView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed.toStdString());
+        click(c.opened.trimmed());
+        click(c.listed);
+        EXPECT_EQ(shownColour(), QColor(Qt::red));
+        EXPECT_EQ(v.Picture2.Width(), 30);
+    }
+}
+
 TEST_F(PictureDisplay, PictureInTheRootFolderLoadsThroughADoubleSeparator)
 {
     const QString name

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <vector>
 
@@ -322,6 +323,27 @@ TEST_F(ThumbnailPages, AnUnreadableFileKeepsTheSlotsOldPictureAndTakesTheNewCapt
     EXPECT_EQ(colourIn(v.images[6]->picture()), colourOf(6));
     EXPECT_EQ(colourIn(v.images[5]->picture()), colourOf(4));
     EXPECT_EQ(v.File1.ListIndex(), 10);
+}
+
+// Slot paths drop leading spaces only: a name led by a tab or a no-break space is its own file.
+TEST_F(ThumbnailPages, SlotPathsTrimOnlySpaces)
+{
+    const QString tab = QStringLiteral("\tt.bmp");
+    const QString noBreak = QChar(0x00a0) + QStringLiteral("n.bmp");
+    writePicture(folder(), QStringLiteral(" s.bmp"), 40, 30, Qt::red); // hidden by s.bmp
+    writePicture(folder(), QStringLiteral("s.bmp"), 40, 30, Qt::green);
+    writePicture(folder(), tab, 40, 30, Qt::blue);
+    writePicture(folder(), noBreak, 40, 30, Qt::yellow);
+    auto& v = makeView();
+    enterAt(0);
+    const std::map<QString, QColor> expected { { QStringLiteral(" s.bmp"), QColor(Qt::green) },
+        { QStringLiteral("s.bmp"), QColor(Qt::green) }, { tab, QColor(Qt::blue) },
+        { noBreak, QColor(Qt::yellow) } };
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(v.captions[k]->Caption().toStdString());
+        ASSERT_TRUE(expected.contains(v.captions[k]->Caption()));
+        EXPECT_EQ(colourIn(v.images[k]->picture()), expected.at(v.captions[k]->Caption()));
+    }
 }
 
 TEST_F(ThumbnailPages, AFileReplacedByAPipeIsSkippedWithoutWaiting)
