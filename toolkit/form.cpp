@@ -87,14 +87,7 @@ Form::Form(FormStyle style)
     m_window->setCentralWidget(m_client);
     if (style == FormStyle::Main)
         m_window->setMenuBar(new QMenuBar(m_window));
-    static_cast<FormWindow*>(m_window)->closing = [this] {
-        std::int16_t cancel = 0;
-        dispatch([&] { Form_Unload(cancel); });
-        if (cancel != 0)
-            return false;
-        m_loaded = false;
-        return true;
-    };
+    static_cast<FormWindow*>(m_window)->closing = [this] { return unloadRequested(); };
     onProgramEnd(this, [this] { m_window->hide(); });
 }
 
@@ -130,10 +123,20 @@ void Form::Hide()
     m_window->hide();
 }
 
+bool Form::unloadRequested()
+{
+    std::int16_t cancel = 0;
+    dispatch([&] { Form_Unload(cancel); });
+    if (cancel != 0)
+        return false;
+    m_loaded = false;
+    return true;
+}
+
 void Form::Unload()
 {
-    m_window->hide();
-    m_loaded = false;
+    if (m_loaded && unloadRequested())
+        m_window->hide();
 }
 
 bool Form::isShown() const

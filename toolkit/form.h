@@ -35,7 +35,8 @@ public:
 
     void Show();
     void Hide();
-    /// Hides the window and marks it unloaded; the next Show or Hide loads it afresh.
+    /// Runs the unload handler; unless it cancels, hides the window and marks it unloaded, so
+    /// the next Show or Hide loads it afresh. A window that is not loaded is left alone.
     void Unload();
     bool isLoaded() const { return m_loaded; }
     /// Whether the window is on the screen.
@@ -78,6 +79,8 @@ protected:
 
 private:
     void ensureLoaded();
+    /// Runs Form_Unload; unless it cancels, marks the window unloaded. Says whether it did.
+    bool unloadRequested();
     void keyShortcut(int key, Button& button);
 
     FormStyle m_style;
