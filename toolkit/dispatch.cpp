@@ -51,9 +51,16 @@ void dispatch(const std::function<void()>& handler)
         handler();
     } catch (const ProgramEnded&) {
     } catch (const std::exception& e) {
+        // The program logs nothing; a debug build tells the developer what escaped.
+#ifndef NDEBUG
         std::fprintf(stderr, "lumivue: handler failed: %s\n", e.what());
+#else
+        (void)e;
+#endif
     } catch (...) {
+#ifndef NDEBUG
         std::fprintf(stderr, "lumivue: handler failed\n");
+#endif
     }
     --g_depth;
 }
