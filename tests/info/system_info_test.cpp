@@ -155,6 +155,33 @@ TEST_F(SystemInfo, StartsTheToolTheRegistryNamesOrSaysItIsUnavailable)
     }
 }
 
+// The registry's PATH is used as it is: a bare name is a file of the current folder and is
+// never looked for through $PATH.
+TEST_F(SystemInfo, ABareToolNameIsAFileOfTheCurrentFolder)
+{
+    writeTool(QStringLiteral("lumivue-bare-tool"));
+    writeRegistry(toolSection + "\"PATH\"=\"lumivue-bare-tool\"\n");
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString oldCurrent = QDir::currentPath();
+    qputenv("PATH", tools().toUtf8() + ':' + oldPath);
+    info::frmAbout about;
+    about.Show();
+    for (const bool inToolsFolder : { false, true }) {
+        SCOPED_TRACE(inToolsFolder);
+        ASSERT_TRUE(QDir::setCurrent(inToolsFolder ? tools() : QDir::tempPath()));
+        starts.clear();
+        if (!inToolsFolder)
+            dialogs().answerMessage(tk::Answer::Ok);
+        about.cmdSysInfo.press();
+        const std::vector<std::pair<QString, bool>> expected {
+            { QStringLiteral("lumivue-bare-tool"), inToolsFolder }
+        };
+        EXPECT_EQ(starts, expected);
+    }
+    QDir::setCurrent(oldCurrent);
+    qputenv("PATH", oldPath);
+}
+
 TEST_F(SystemInfo, TextValuesReadTheSameWithOrWithoutTheirNul)
 {
     const QByteArray text = "/usr/bin/hardinfo";

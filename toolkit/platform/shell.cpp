@@ -13,9 +13,12 @@ std::function<void(const QString&, bool)>& observer()
 }
 } // namespace
 
+// The path is used as it is: a bare name is a file of the current folder, never looked for
+// through $PATH.
 bool Shell(const QString& path)
 {
-    const bool started = !path.isEmpty() && QProcess::startDetached(path, {});
+    const bool started
+        = !path.isEmpty() && QProcess::startDetached(QFileInfo(path).absoluteFilePath(), {});
     if (observer())
         observer()(path, started);
     return started;

@@ -7,8 +7,9 @@
 namespace tk {
 
 /// Starts the program at `path` as a process of its own and returns at once, without waiting
-/// for it. The path names the program alone: no shell reads it and nothing splits it into
-/// arguments. Returns false when the program cannot be started.
+/// for it. The path names the program alone: no shell reads it, nothing splits it into
+/// arguments, and a bare name is a file of the current folder (no $PATH lookup). Returns
+/// false when the program cannot be started.
 [[nodiscard]] bool Shell(const QString& path);
 
 /// Watches every Shell: called with the program and whether it started. Tests use it.
