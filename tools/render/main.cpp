@@ -15,7 +15,10 @@ std::optional<QSize> parseSize(const QString& text)
     if (!m.hasMatch())
         return std::nullopt;
     const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
-    return size.isEmpty() ? std::nullopt : std::optional(size);
+    // The target is bounded as every decoded picture is.
+    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)
+        return std::nullopt;
+    return size;
 }
 
 } // namespace
@@ -34,7 +37,8 @@ int main(int argc, char** argv)
     if (args.size() == 4) {
         const auto size = parseSize(args[3]);
         if (!size) {
-            std::fprintf(stderr, "lumivue-render: bad size %s\n", qPrintable(args[3]));
+            std::fprintf(stderr, "lumivue-render: bad size %s (at most %lld pixels)\n",
+                qPrintable(args[3]), static_cast<long long>(tk::maxDecodedBytes / 4));
             return 2;
         }
         picture = tk::LoadPicture(args[1], *size);
