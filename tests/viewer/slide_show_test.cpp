@@ -360,6 +360,28 @@ TEST_F(SlideShow, StopDuringAPauseLeavesABlankedPictureBlanked)
     EXPECT_EQ(v.cmdHide.Caption(), QStringLiteral("View"));
 }
 
+// Blank's press of Pause resumes a show whose button still reads "Resume", and the resume
+// presses Blank once more: the picture ends up shown, with its scroll bar, and the show runs.
+TEST_F(SlideShow, BlankDuringARunningShowMarkedPausedEndsWithThePictureShown)
+{
+    writePicture(folder(), QStringLiteral("wide.bmp"), 900, 20);
+    auto& v = makeShowView(2);
+    driveInto(ShowState::RunningMarkedPaused);
+    EXPECT_EQ(tickShows(), QStringLiteral("p1.bmp"));
+    EXPECT_EQ(tickShows(), QStringLiteral("p2.bmp"));
+    EXPECT_EQ(tickShows(), QStringLiteral("wide.bmp"));
+    v.cmdHide.press();
+    EXPECT_FALSE(v.Hid);
+    EXPECT_TRUE(v.Picture2.Visible());
+    EXPECT_TRUE(v.HScroll1.Visible());
+    EXPECT_FALSE(v.VScroll1.Visible());
+    EXPECT_EQ(v.cmdHide.Caption(), QStringLiteral("Blank"));
+    EXPECT_EQ(v.cmdHide.BackColor(), tk::colors::grey);
+    EXPECT_EQ(v.HidePicture.Caption(), QStringLiteral("Hide &Current Picture"));
+    expectState(ShowState::Running);
+    EXPECT_EQ(tickShows(), QStringLiteral("p1.bmp"));
+}
+
 TEST_F(SlideShow, ResumeAndShowBringABlankedPictureBack)
 {
     auto& v = makeShowView();
