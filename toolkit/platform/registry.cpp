@@ -1,8 +1,9 @@
 #include "toolkit/platform/registry.h"
 
+#include "toolkit/platform/small_file.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -20,8 +21,9 @@ struct Value
     QByteArray bytes;
 };
 
-/// One registry file: every key by its case-folded path, each with its values by their
-/// case-folded names. A key's parents exist too.
+/// One registry file: every key named by a section, by its case-folded path, each with its
+/// values by their case-folded names. A key's parents exist without being stored, so what
+/// the reader holds grows with the file, not with the square of a key's depth.
 using Hive = QHash<QString, QHash<QString, Value>>;
 
 struct OpenKey
@@ -180,14 +182,17 @@ std::optional<QString> sectionPath(const QString& line)
     return name.mid(rootName.size() + 1);
 }
 
-void addKey(Hive& hive, const QString& path)
+// A key exists when a section names it or a key below it.
+bool keyExists(const Hive& hive, const QString& path)
 {
-    QString parent;
-    hive[parent];
-    for (const QString& part : path.split(QLatin1Char('\\'))) {
-        parent = joinPath(parent, part);
-        hive[parent];
+    if (path.isEmpty() || hive.contains(path))
+        return true;
+    const QString below = path + QLatin1Char('\\');
+    for (auto key = hive.keyBegin(); key != hive.keyEnd(); ++key) {
+        if (key->startsWith(below))
+            return true;
     }
+    return false;
 }
 
 std::shared_ptr<const Hive> parseHive(const QByteArray& bytes)
@@ -209,7 +214,7 @@ std::shared_ptr<const Hive> parseHive(const QByteArray& bytes)
         if (line.startsWith(QLatin1Char('['))) {
             section = sectionPath(line);
             if (section)
-                addKey(*hive, *section);
+                (*hive)[*section];
         } else if (section) {
             readValue(line, (*hive)[*section]);
         }
@@ -223,10 +228,11 @@ std::shared_ptr<const Hive> machineHive()
     dirs.removeIf([](const QString& dir) { return !QDir::isAbsolutePath(dir); });
     if (dirs.isEmpty())
         dirs.append(QStringLiteral("/etc/xdg"));
+    // A file that is no regular file, cannot be read or is over the size limit is passed over.
     for (const QString& dir : dirs) {
-        QFile file(dir + QStringLiteral("/lumivue/machine.reg"));
-        if (file.open(QIODevice::ReadOnly))
-            return parseHive(file.readAll());
+        const SmallFile file = readSmallFile(dir + QStringLiteral("/lumivue/machine.reg"));
+        if (file.state == SmallFile::State::Read)
+            return parseHive(file.bytes);
     }
     return nullptr;
 }
@@ -257,7 +263,7 @@ RegStatus RegOpenKeyExA(
     if (!parent)
         return ERROR_FILE_NOT_FOUND;
     const QString path = joinPath(parent->path, keyPath(subKey));
-    if (!parent->hive->contains(path))
+    if (!keyExists(*parent->hive, path))
         return ERROR_FILE_NOT_FOUND;
     static RegKey next = firstHandle;
     *key = next++;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <malloc.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,6 +215,59 @@ TEST_F(Registry, TheFirstConfigFolderHoldingAFileIsRead)
         ERROR_FILE_NOT_FOUND);
     key = open(QStringLiteral("SOFTWARE\\First"));
     RegCloseKey(key);
+}
+
+// What the reader holds grows with the file, not with the square of a key's depth: a key of
+// 40,000 levels (80 KB) opens at every level for a few hundred kilobytes, where every prefix
+// stored apart would take gigabytes.
+TEST_F(Registry, ADeepKeyCostsWhatItsFileHolds)
+{
+    constexpr int depth = 40000;
+    QByteArray path = "SOFTWARE";
+    for (int level = 0; level < depth; ++level)
+        path += "\\k";
+    writeMachineFile(settings.systemFolder(),
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\" + path + "]\n\"Leaf\"=\"deep\"\n");
+    const std::size_t before = mallinfo2().uordblks;
+    const RegKey deepest = open(QString::fromLatin1(path));
+    const std::size_t held = mallinfo2().uordblks - before;
+    EXPECT_LT(held, std::size_t(16) << 20) << held << " bytes";
+    char value[8] = {};
+    std::uint32_t size = sizeof value;
+    EXPECT_EQ(RegQueryValueExA(deepest, QStringLiteral("Leaf"), nullptr, nullptr, value, &size),
+        ERROR_SUCCESS);
+    EXPECT_STREQ(value, "deep");
+    RegCloseKey(deepest);
+    for (const int level : { 0, 1, depth / 2, depth - 1 }) {
+        SCOPED_TRACE(level);
+        RegKey key = open(QString::fromLatin1(path.left(8 + 2 * level)));
+        RegCloseKey(key);
+    }
+    RegKey none = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, QString::fromLatin1(path + "\\k"), 0, 0, &none),
+        ERROR_FILE_NOT_FOUND);
+}
+
+// A machine file over a megabyte, or one that is no regular file (a pipe), is taken as absent
+// at once: nothing waits for a writer that never comes.
+TEST_F(Registry, AFileOverTheLimitOrNoRegularFileIsAbsent)
+{
+    const QString file = settings.systemFolder() + QStringLiteral("/lumivue/machine.reg");
+    const QByteArray small = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Lumivue\\Values]\n";
+    writeMachineFile(settings.systemFolder(), small + "; " + QByteArray(1 << 20, 'x') + "\n");
+    RegKey key = 0;
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Lumivue\\Values"), 0, 0, &key),
+        ERROR_FILE_NOT_FOUND);
+    writeMachineFile(settings.systemFolder(), small);
+    key = open(QStringLiteral("SOFTWARE\\Lumivue\\Values"));
+    RegCloseKey(key);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Lumivue\\Values"), 0, 0, &key),
+        ERROR_FILE_NOT_FOUND);
+    QFile::remove(file);
 }
 
 } // namespace
