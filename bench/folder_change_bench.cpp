@@ -60,8 +60,7 @@ int main(int argc, char* argv[])
         "  File1.setPath alone:                                         %7.1f ms\n", pathOnly);
 
     tk::Settings::setAccessCode(QStringLiteral("1234"));
-    const double check
-        = bench::medianMs(runs, [] { tk::Settings::accessCodeMatches(QStringLiteral("1234")); });
+    const double check = bench::medianMs(runs, [] { tk::Settings::accessCodeMatches(1234); });
     std::printf(
         "Access-code check (Argon2id, interactive limits), median of %d: %7.1f ms\n", runs, check);
     return 0;

@@ -95,6 +95,7 @@ void NumberText::readDecimal(const std::string& s, std::size_t at)
     }
     if (digits.empty())
         return;
+    m_isNumber = true;
     long long exponent = 0;
     if (at < s.size() && (s[at] == 'E' || s[at] == 'e' || s[at] == 'D' || s[at] == 'd')) {
         std::size_t e = at + 1;
@@ -130,6 +131,7 @@ void NumberText::readBase(const std::string& s, std::size_t at, int base)
     unsigned long long whole = 0;
     double approximate = 0.0;
     for (; at < s.size() && isDigit(s[at], base); ++at) {
+        m_isNumber = true;
         whole = pushDigit(
             whole, digitValue(s[at]), b, std::numeric_limits<unsigned long long>::max());
         approximate

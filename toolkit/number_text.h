@@ -21,6 +21,10 @@ class NumberText
 public:
     explicit NumberText(const QString& text);
 
+    /// Whether the text begins with a number at all: false for a text without digits (empty,
+    /// letters, a lone sign, "&H" with no digit), which reads as 0.
+    bool isNumber() const { return m_isNumber; }
+
     /// The number as a double. A number too large for a double gives the largest finite
     /// double of its sign; one too small gives 0.
     double value() const { return m_value; }
@@ -33,6 +37,7 @@ private:
     void readDecimal(const std::string& text, std::size_t at);
     void readBase(const std::string& text, std::size_t at, int base);
 
+    bool m_isNumber = false;
     bool m_negative = false;
     // The exact value is m_digits (decimal, no leading zeros; empty for 0) times 10^m_exponent.
     std::string m_digits;

@@ -1,5 +1,6 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/number_text.h"
 #include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
 
@@ -98,15 +99,22 @@ void SlideView::Dir1_Change()
     setTypePanelVisible(*this, false);
     if (Dir1.Path() != tk::Settings::protectedFolder())
         return;
-    const QString entry = tk::MaskedInputBox(
-        QStringLiteral("Enter Password"), QStringLiteral("Access Password"), QString());
-    if (!tk::Settings::accessCodeMatches(entry))
+    if (!accessCodeEntered())
         tk::End();
     Drive1.setVisible(false);
     Dir1.setVisible(false);
     cmdPrevious.setVisible(true);
     cmdNext.setVisible(true);
     cmdHide.setVisible(true);
+}
+
+// The entry counts by its value, read as every typed number is: "42", "+42", "4.2e1" and
+// "&H2A" all name the code 0042. A text without a number (empty, Cancel, letters) is wrong.
+bool accessCodeEntered()
+{
+    const tk::NumberText entry(tk::MaskedInputBox(
+        QStringLiteral("Enter Password"), QStringLiteral("Access Password"), QString()));
+    return entry.isNumber() && tk::Settings::accessCodeMatches(entry.value());
 }
 
 void SlideView::chkAll_Click()

@@ -25,6 +25,9 @@ namespace viewer {
 /// other blank (a tab or a no-break space is part of the name).
 QString withoutOuterSpaces(const QString& name);
 
+/// Asks for the access code in its masked box and says whether the entry is the code.
+bool accessCodeEntered();
+
 /// The main viewer window: its controls, its state record and every handler of the viewer.
 /// The handlers are defined one behaviour to a file.
 class SlideView : public tk::Form

@@ -65,6 +65,20 @@ TEST(NumberText, ReadsTheLongestNumberAtTheStart)
     }
 }
 
+TEST(NumberText, TellsANumberFromATextWithoutOne)
+{
+    for (const char* number : { "0", "0042", "+42", "42.0", "4.2e1", "&H2A", "&O52", ".5", "5.",
+             " 4 2 ", "42abc", "-0" }) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(NumberText(QString::fromUtf8(number)).isNumber());
+    }
+    for (const char* none : { "", " ", "abc", "-", "+", ".", "e5", "&H", "&HG", "&O8", "&X1",
+             "-&H10", "\r5", "\u00a05", "\xd9\xa4\xd9\xa2" }) {
+        SCOPED_TRACE(none);
+        EXPECT_FALSE(NumberText(QString::fromUtf8(none)).isNumber());
+    }
+}
+
 TEST(NumberText, ClampsWhatNoDoubleHolds)
 {
     EXPECT_EQ(NumberText(QStringLiteral("1e400")).value(), DBL_MAX);

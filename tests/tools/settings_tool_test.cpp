@@ -62,9 +62,10 @@ TEST_F(SettingsTool, StoresTheAccessCodeOnlyAsAnArgon2idDigest)
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     EXPECT_TRUE(tk::Settings::hasAccessCode());
-    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("0042")));
-    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral(" 42 ")));
-    EXPECT_FALSE(tk::Settings::accessCodeMatches(QStringLiteral("0043")));
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(42));
+    EXPECT_FALSE(tk::Settings::accessCodeMatches(43));
+    EXPECT_FALSE(tk::Settings::accessCodeMatches(42.5));
+    EXPECT_FALSE(tk::Settings::accessCodeMatches(10042));
 }
 
 // Reads what the terminal shows until the tool closes it.
@@ -101,7 +102,7 @@ TEST_F(SettingsTool, OnATerminalTheCodeIsTypedWithoutEcho)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("Access code (four digits): ")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("5678")) << shown.toStdString();
-    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("5678")));
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(5678));
 }
 
 TEST_F(SettingsTool, RefusesAnythingButFourDecimalDigitsAndStoresNothing)
@@ -116,14 +117,14 @@ TEST_F(SettingsTool, RefusesAnythingButFourDecimalDigitsAndStoresNothing)
             << run.err.toStdString();
         EXPECT_EQ(stored(QStringLiteral("AccessCodeDigest")), before);
     }
-    EXPECT_TRUE(tk::Settings::accessCodeMatches(QStringLiteral("1234")));
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(1234));
 }
 
 TEST_F(SettingsTool, RefusedCodeOnAFreshFileLeavesNoCode)
 {
     EXPECT_NE(tool({ QStringLiteral("access-code") }, "12a4\n").exitCode, 0);
     EXPECT_FALSE(tk::Settings::hasAccessCode());
-    EXPECT_FALSE(tk::Settings::accessCodeMatches(QString()));
+    EXPECT_FALSE(tk::Settings::accessCodeMatches(0));
     EXPECT_TRUE(
         tool({ QStringLiteral("show") }).out.contains(QStringLiteral("Access code: not set")));
 }

@@ -126,7 +126,8 @@ TEST_F(ProtectedFolder, ClosingTheTypePanelInsideAsksAgain)
 TEST_F(ProtectedFolder, AnEntryCountsByItsValue)
 {
     auto& v = viewing();
-    for (const char* right : { "0042", " 42 ", "042", "00000042" }) {
+    for (const char* right : { "0042", " 42 ", "042", "00000042", "+42", "42.0", "4.2e1", "&H2A",
+             "&o52", "4 2", "42a", "420e-1" }) {
         SCOPED_TRACE(right);
         boxes().answerInput(QLatin1String(right));
         ASSERT_TRUE(v.Dir1.setPath(vault));
@@ -138,8 +139,8 @@ TEST_F(ProtectedFolder, AnEntryCountsByItsValue)
 
 TEST_F(ProtectedFolder, AWrongEmptyOrNonNumericEntryEndsTheProgramAtOnce)
 {
-    for (const char* wrong : { "", "0043", "4200", "10042", "42a", "4 2", "+42", "-42", "4.2e1",
-             "abcd", "\xd9\xa4\xd9\xa2" /* Arabic-Indic digits */ }) {
+    for (const char* wrong : { "", "0043", "4200", "10042", "-42", "42.5", "4.2", "a42", "abcd",
+             "&H", ".", "+", "\xd9\xa4\xd9\xa2" /* Arabic-Indic digits */ }) {
         SCOPED_TRACE(wrong);
         tk::resetProgramEnded();
         auto& v = viewing();

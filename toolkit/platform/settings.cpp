@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sodium.h>
 
@@ -52,33 +54,6 @@ bool isDecimalDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool allDecimalDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (!isDecimalDigit(c))
-            return false;
-    }
-    return true;
-}
-
-// An entry names a number when, without its outer blanks, it is a run of decimal digits;
-// its value is what counts, so "42", "042" and "0042" all name the code 0042. The code's
-// digest is made from its four-digit form, and the entry is compared in that form. A value
-// above 9999 can name no code.
-std::optional<QString> fourDigitForm(const QString& entry)
-{
-    QString digits = entry.trimmed();
-    if (!allDecimalDigits(digits))
-        return std::nullopt;
-    while (digits.size() > 4 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    if (digits.size() > 4)
-        return std::nullopt;
-    return digits.rightJustified(4, QLatin1Char('0'));
-}
-
 bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
@@ -91,14 +66,18 @@ QString Settings::protectedFolder()
     return read(protectedFolderKey).value_or(QStringLiteral("d:\\Powerpnt\\View"));
 }
 
-bool Settings::accessCodeMatches(const QString& entry)
+// The digest is made from the code's four-digit form; a value that is no whole number from
+// 0 to 9999 names no code.
+bool Settings::accessCodeMatches(double value)
 {
+    if (!(value >= 0 && value <= 9999 && std::floor(value) == value))
+        return false;
     const std::optional<QString> digest = read(accessCodeKey);
-    const std::optional<QString> code = fourDigitForm(entry);
-    if (!digest || !code || !sodiumReady())
+    if (!digest || !sodiumReady())
         return false;
     const QByteArray stored = digest->toLatin1();
-    const QByteArray typed = code->toLatin1();
+    const QByteArray typed
+        = QString::number(static_cast<int>(value)).rightJustified(4, QLatin1Char('0')).toLatin1();
     return crypto_pwhash_str_verify(
                stored.constData(), typed.constData(), static_cast<unsigned long long>(typed.size()))
         == 0;
@@ -121,7 +100,7 @@ QString Settings::fileName()
 
 bool Settings::isAccessCode(const QString& text)
 {
-    return text.size() == 4 && allDecimalDigits(text);
+    return text.size() == 4 && std::all_of(text.cbegin(), text.cend(), isDecimalDigit);
 }
 
 bool Settings::setProtectedFolder(const QString& folder)

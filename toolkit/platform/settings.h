@@ -12,8 +12,9 @@ struct Settings
 {
     /// The folder that opens only with the access code; "d:\Powerpnt\View" when unset.
     static QString protectedFolder();
-    /// Whether an entry names the access code. With no code set, every entry is wrong.
-    static bool accessCodeMatches(const QString& entry);
+    /// Whether a number is the access code's value (code 0042 is the number 42). With no code
+    /// set, no number is.
+    static bool accessCodeMatches(double value);
     /// The support e-mail address the about box shows; empty when unset.
     static QString supportEmail();
     /// Whether an access code is set.
