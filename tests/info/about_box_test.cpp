@@ -36,7 +36,8 @@ protected:
 
 TEST_F(AboutBox, LoadWritesCaptionVersionTitleDescriptionAndNotice)
 {
-    ASSERT_TRUE(tk::Settings::setSupportEmail(QStringLiteral("help@example.org")));
+    ASSERT_EQ(tk::Settings::setSupportEmail(QStringLiteral("help@example.org")),
+        tk::Settings::Written::Done);
     view().AboutLumivue.trigger();
     ASSERT_TRUE(about.isShown());
     EXPECT_EQ(about.Caption(), QStringLiteral("About Lumivue Viewer by Brannock LTD"));

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,7 +193,10 @@ TEST_F(SettingsTool, BadArgumentsGiveTheUsageAndChangeNothing)
         { QStringLiteral("protected-folder") }, { QStringLiteral("show"), QStringLiteral("x") },
         { QStringLiteral("access-code"), QStringLiteral("1234") },
         { QStringLiteral("support-email") },
-        { QStringLiteral("support-email"), QStringLiteral("a"), QStringLiteral("b") } };
+        { QStringLiteral("support-email"), QStringLiteral("a"), QStringLiteral("b") },
+        { QStringLiteral("protected-folder"), QStringLiteral("--help") },
+        { QStringLiteral("protected-folder"), QStringLiteral("-h") },
+        { QStringLiteral("support-email"), QStringLiteral("--help") } };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         const ToolRun run = tool(arguments);
@@ -203,6 +209,160 @@ TEST_F(SettingsTool, BadArgumentsGiveTheUsageAndChangeNothing)
     }
     EXPECT_EQ(tool({ QStringLiteral("protected-folder"), QString() }).exitCode, 1);
     EXPECT_FALSE(QFile::exists(scratch.userFile()));
+}
+
+// A folder whose name begins with a dash is given as a path: ./--help.
+TEST_F(SettingsTool, AFolderNamedLikeAnOptionIsGivenAsAPath)
+{
+    QTemporaryDir work;
+    QProcess process;
+    process.setWorkingDirectory(work.path());
+    process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-settings"),
+        { QStringLiteral("protected-folder"), QStringLiteral("./--help") });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/--help"));
+}
+
+// Writes the user's settings file with the given bytes and mode.
+void writeUserFile(const ScratchSettings& scratch, const QByteArray& bytes, mode_t mode = 0644)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(scratch.userFile()).absolutePath()));
+    QFile file(scratch.userFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ASSERT_EQ(chmod(QFile::encodeName(scratch.userFile()).constData(), mode), 0);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A file the tool cannot read as settings is left exactly as it is, with its mode: the tool
+// says why and stores nothing, rather than rewriting it without the lines it did not read.
+TEST_F(SettingsTool, RefusesToRewriteAFileItCannotParse)
+{
+    const QByteArray valid = "[General]\nSupportEmail=help@example.org\n";
+    const std::pair<const char*, QByteArray> files[] = {
+        { "a line that is no setting", valid + "this line has no equals sign\nKey=1\n" },
+        { "binary bytes", valid + QByteArray("\xff\xfe\x00\x01\x89PNG", 8) },
+        { "a NUL inside a value", QByteArray("[General]\nSupportEmail=a\0b@example.org\n", 38) },
+        { "an unclosed section", valid + "[Other\nKey=1\n" },
+        { "over a megabyte", valid + "; " + QByteArray(1 << 20, 'x') + "\n" },
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        writeUserFile(scratch, bytes);
+        for (const QStringList& arguments :
+            { QStringList { QStringLiteral("protected-folder"), QStringLiteral("/srv/locked") },
+                QStringList { QStringLiteral("access-code") } }) {
+            const ToolRun run = tool(arguments, "1234\n");
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("nothing changed")))
+                << run.err.toStdString();
+            EXPECT_EQ(contentOf(scratch.userFile()), bytes);
+            EXPECT_EQ(modeOf(scratch.userFile()), 0644u);
+        }
+    }
+}
+
+// Every other line stays as it was, comments and other sections among them; the value is
+// written so that Qt's own settings reader reads it back, and the file is its owner's alone.
+TEST_F(SettingsTool, ChangesOneLineKeepsTheOthersAndLeavesTheFileOwnerOnly)
+{
+    const QByteArray before = "; written by hand\n# another comment\n[General]\n"
+                              "SupportEmail=help@example.org\n\n[Other]\nKey=value\n";
+    writeUserFile(scratch, before);
+    const QString folder = QString::fromUtf8("/srv/a, b;c \"q\" \\x = caf\u00e9 #1 ");
+    ASSERT_EQ(tool({ QStringLiteral("protected-folder"), folder }).exitCode, 0);
+    ASSERT_EQ(tool({ QStringLiteral("access-code") }, "0042\n").exitCode, 0);
+    const QByteArray after = contentOf(scratch.userFile());
+    EXPECT_TRUE(after.startsWith("; written by hand\n# another comment\n[General]\n"
+                                 "SupportEmail=help@example.org\nProtectedFolder="))
+        << after.toStdString();
+    EXPECT_TRUE(after.endsWith("\n\n[Other]\nKey=value\n")) << after.toStdString();
+    EXPECT_EQ(modeOf(scratch.userFile()), 0600u);
+    const QSettings qt(scratch.userFile(), QSettings::IniFormat);
+    EXPECT_EQ(qt.value(QStringLiteral("ProtectedFolder")).toString(), folder);
+    EXPECT_EQ(qt.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("value"));
+    EXPECT_EQ(tk::Settings::protectedFolder(), folder);
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(42));
+    EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral("help@example.org"));
+}
+
+// Through a link to a regular file (managed dot files) the file it names is written and the
+// link stays; a link to anything else, or a settings path that is no regular file, is refused
+// without touching it, and without waiting on a pipe.
+TEST_F(SettingsTool, WritesOnlyARegularFileThroughALinkOrNot)
+{
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("dotfiles/lumivue.conf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(scratch.userFile()).absolutePath()));
+    {
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("; mine\n");
+    }
+    ASSERT_TRUE(QFile::link(real, scratch.userFile()));
+    ASSERT_EQ(
+        tool({ QStringLiteral("support-email"), QStringLiteral("me@example.org") }).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(scratch.userFile()).isSymLink());
+    EXPECT_EQ(contentOf(real), "; mine\n\n[General]\nSupportEmail=me@example.org\n");
+    EXPECT_EQ(modeOf(real), 0600u);
+
+    const QString fifo = elsewhere.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = elsewhere.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Target
+    {
+        const char* what;
+        std::function<void()> make;
+        bool readable; // for show: a link to nothing is no file at all
+    };
+    const Target targets[] = {
+        { "a link to a pipe", [&] { QFile::link(fifo, scratch.userFile()); }, false },
+        { "a link to a folder", [&] { QFile::link(folder, scratch.userFile()); }, false },
+        { "a link to nothing",
+            [&] { QFile::link(elsewhere.filePath(QStringLiteral("none")), scratch.userFile()); },
+            true },
+        { "a pipe", [&] { mkfifo(QFile::encodeName(scratch.userFile()).constData(), 0600); },
+            false },
+        { "a folder", [&] { QDir().mkpath(scratch.userFile()); }, false },
+    };
+    for (const auto& [what, make, readable] : targets) {
+        SCOPED_TRACE(what);
+        QFile::remove(scratch.userFile());
+        QDir().rmdir(scratch.userFile());
+        make();
+        const ToolRun run
+            = tool({ QStringLiteral("support-email"), QStringLiteral("other@example.org") });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("not a regular file")))
+            << run.err.toStdString();
+        const ToolRun shown = tool({ QStringLiteral("show") });
+        EXPECT_EQ(shown.exitCode, readable ? 0 : 1);
+        EXPECT_EQ(shown.err.contains(QStringLiteral("cannot read")), !readable)
+            << shown.err.toStdString();
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 } // namespace

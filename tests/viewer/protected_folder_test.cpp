@@ -25,8 +25,8 @@ protected:
         QDir().mkpath(vault);
         writePicture(folder(), QStringLiteral("open.bmp"), 6, 6);
         writePicture(vault, QStringLiteral("secret.bmp"), 6, 6);
-        EXPECT_TRUE(tk::Settings::setProtectedFolder(vault));
-        EXPECT_TRUE(tk::Settings::setAccessCode(QStringLiteral("0042")));
+        EXPECT_EQ(tk::Settings::setProtectedFolder(vault), tk::Settings::Written::Done);
+        EXPECT_EQ(tk::Settings::setAccessCode(QStringLiteral("0042")), tk::Settings::Written::Done);
     }
 
     // Closes both panels and hides the three buttons that a right code shows again.
@@ -180,6 +180,23 @@ TEST_F(ProtectedFolder, TheComparisonIsExactAndTheStartFolderIsNotChecked)
     EXPECT_EQ(started.File1.Path(), vault);
     EXPECT_TRUE(started.Dir1.Visible());
     EXPECT_TRUE(boxes().shown().empty());
+}
+
+// The settings are read again when the file changes, and only then.
+TEST_F(ProtectedFolder, AChangedSettingTakesEffectAtTheNextFolderChange)
+{
+    auto& v = viewing();
+    const QString other = QDir(folder()).filePath(QStringLiteral("Other"));
+    QDir().mkpath(other);
+    ASSERT_TRUE(v.Dir1.setPath(other));
+    ASSERT_TRUE(v.Dir1.setPath(folder()));
+    EXPECT_TRUE(boxes().shown().empty());
+    ASSERT_EQ(tk::Settings::setProtectedFolder(other), tk::Settings::Written::Done);
+    ASSERT_TRUE(v.Dir1.setPath(vault)); // no longer protected
+    EXPECT_TRUE(boxes().shown().empty());
+    boxes().answerInput(QStringLiteral("0042"));
+    ASSERT_TRUE(v.Dir1.setPath(other));
+    expectAsked();
 }
 
 } // namespace

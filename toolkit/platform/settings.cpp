@@ -1,16 +1,24 @@
 #include "toolkit/platform/settings.h"
 
+#include "toolkit/platform/ini_text.h"
+#include "toolkit/platform/small_file.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <map>
 #include <optional>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tk {
 
@@ -18,6 +26,7 @@ namespace {
 const QString protectedFolderKey = QStringLiteral("ProtectedFolder");
 const QString accessCodeKey = QStringLiteral("AccessCodeDigest");
 const QString supportEmailKey = QStringLiteral("SupportEmail");
+const QString defaultProtectedFolder = QStringLiteral("d:\\Powerpnt\\View");
 
 QString fileIn(const QString& configFolder)
 {
@@ -25,28 +34,139 @@ QString fileIn(const QString& configFolder)
 }
 
 // The user's file first, then the system files, as the XDG folders stand at this moment.
-std::optional<QString> read(const QString& key)
+QStringList settingsFiles()
 {
+    QStringList files;
     for (const QString& folder :
-        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
-        const QString file = fileIn(folder);
-        if (!QFileInfo::exists(file))
-            continue;
-        const QSettings settings(file, QSettings::IniFormat);
-        if (settings.contains(key))
-            return settings.value(key).toString();
-    }
-    return std::nullopt;
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files.append(fileIn(folder));
+    return files;
 }
 
-bool write(const QString& key, const QString& value)
+std::vector<std::optional<FileStamp>> stampsOf(const QStringList& files)
 {
-    QSettings settings(Settings::fileName(), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
-    // The access code has few digits: its digest is for its owner's eyes only.
-    return settings.status() == QSettings::NoError
-        && QFile::setPermissions(settings.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    std::vector<std::optional<FileStamp>> stamps;
+    for (const QString& file : files)
+        stamps.push_back(stampOf(file));
+    return stamps;
+}
+
+// The settings as the files held them when last read, and what they were read from.
+struct Loaded
+{
+    QStringList files;
+    std::vector<std::optional<FileStamp>> stamps;
+    std::map<QString, QString> values;
+    QString unreadable;
+};
+
+std::optional<Loaded>& cache()
+{
+    static std::optional<Loaded> loaded;
+    return loaded;
+}
+
+// Reads the files again only when one of them is not what it was at the last reading.
+Loaded& loaded()
+{
+    const QStringList files = settingsFiles();
+    std::vector<std::optional<FileStamp>> stamps = stampsOf(files);
+    std::optional<Loaded>& last = cache();
+    if (last && last->files == files && last->stamps == stamps)
+        return *last;
+    Loaded fresh { files, std::move(stamps), {}, {} };
+    for (const QString& file : files) {
+        const SmallFile read = readSmallFile(file);
+        // A file over the limit is no more trusted than one that cannot be read: taking it as
+        // absent would unprotect the folder it names.
+        const bool unreadable = read.state == SmallFile::State::Unreadable
+            || read.state == SmallFile::State::TooLarge;
+        if (unreadable && fresh.unreadable.isEmpty())
+            fresh.unreadable = file;
+        if (read.state != SmallFile::State::Read)
+            continue;
+        const IniText ini = IniText::lenient(read.bytes);
+        for (const QString& key : { protectedFolderKey, accessCodeKey, supportEmailKey }) {
+            if (fresh.values.contains(key))
+                continue;
+            if (const std::optional<QString> value = ini.value(key))
+                fresh.values[key] = *value;
+        }
+    }
+    last = std::move(fresh);
+    return *last;
+}
+
+std::optional<QString> read(const QString& key)
+{
+    const Loaded& settings = loaded();
+    const auto found = settings.values.find(key);
+    if (found == settings.values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got
+            = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+// Writes a new file beside the target, readable by its owner only, and renames it over the
+// target, so that a reader sees the old file or the new one and never a part. The new file
+// keeps the old one's owner where it can (a run through sudo leaves the user's file theirs).
+bool replaceFile(const QString& target, const QByteArray& bytes)
+{
+    struct stat old
+    {
+    };
+    const bool existed = stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    QByteArray temporary = QFile::encodeName(target + QStringLiteral(".XXXXXX"));
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (existed && (old.st_uid != geteuid() || old.st_gid != getegid()))
+        (void)!fchown(fd, old.st_uid, old.st_gid);
+    bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written && rename(temporary.constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    unlink(temporary.constData());
+    return false;
+}
+
+Settings::Written write(const QString& key, const QString& value)
+{
+    using Written = Settings::Written;
+    // A link is written through, onto the regular file it names; nothing else is replaced.
+    const QFileInfo named(Settings::fileName());
+    const QString target = named.isSymLink() ? named.canonicalFilePath() : named.filePath();
+    if (target.isEmpty() || (QFileInfo(target).exists() && !QFileInfo(target).isFile()))
+        return Written::NotAFile;
+    const SmallFile current = readSmallFile(target);
+    if (current.state == SmallFile::State::Unreadable)
+        return Written::Unreadable;
+    if (current.state == SmallFile::State::TooLarge)
+        return Written::TooLarge;
+    std::optional<IniText> ini = IniText::strict(current.bytes);
+    if (!ini)
+        return Written::Unparsable;
+    if (!ini->setValue(key, value))
+        return Written::BadValue;
+    const bool replaced = replaceFile(target, ini->bytes());
+    cache().reset();
+    return replaced ? Written::Done : Written::Failed;
 }
 
 bool isDecimalDigit(QChar c)
@@ -63,7 +183,7 @@ bool sodiumReady()
 
 QString Settings::protectedFolder()
 {
-    return read(protectedFolderKey).value_or(QStringLiteral("d:\\Powerpnt\\View"));
+    return read(protectedFolderKey).value_or(defaultProtectedFolder);
 }
 
 // The digest is made from the code's four-digit form; a value that is no whole number from
@@ -93,6 +213,11 @@ bool Settings::hasAccessCode()
     return !read(accessCodeKey).value_or(QString()).isEmpty();
 }
 
+QString Settings::unreadableFile()
+{
+    return loaded().unreadable;
+}
+
 QString Settings::fileName()
 {
     return fileIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
@@ -103,28 +228,28 @@ bool Settings::isAccessCode(const QString& text)
     return text.size() == 4 && std::all_of(text.cbegin(), text.cend(), isDecimalDigit);
 }
 
-bool Settings::setProtectedFolder(const QString& folder)
+Settings::Written Settings::setProtectedFolder(const QString& folder)
 {
-    return !folder.isEmpty() && write(protectedFolderKey, folder);
+    return folder.isEmpty() ? Written::BadValue : write(protectedFolderKey, folder);
 }
 
-bool Settings::setAccessCode(const QString& code)
+Settings::Written Settings::setAccessCode(const QString& code)
 {
     if (!isAccessCode(code) || !sodiumReady())
-        return false;
+        return Written::BadValue;
     const QByteArray digits = code.toLatin1();
     char digest[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(digest, digits.constData(),
             static_cast<unsigned long long>(digits.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
             crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        return false;
+        return Written::Failed;
     return write(accessCodeKey, QString::fromLatin1(digest));
 }
 
-bool Settings::setSupportEmail(const QString& address)
+Settings::Written Settings::setSupportEmail(const QString& address)
 {
-    return !address.isEmpty() && write(supportEmailKey, address);
+    return address.isEmpty() ? Written::BadValue : write(supportEmailKey, address);
 }
 
 } // namespace tk

@@ -6,8 +6,9 @@ namespace tk {
 
 /// The program's three settings. They live in the file lumivue/lumivue.conf (INI format) of
 /// the XDG configuration folders: the user's ($XDG_CONFIG_HOME, else ~/.config) first, then
-/// each of $XDG_CONFIG_DIRS (else /etc/xdg), which give defaults. Every read looks at the
-/// files again. The viewer only reads; the settings tool writes the user's file.
+/// each of $XDG_CONFIG_DIRS (else /etc/xdg), which give defaults. The files are read again
+/// only when one of them changed; one over a megabyte counts as unreadable. The viewer only
+/// reads; the settings tool writes the user's file.
 struct Settings
 {
     /// The folder that opens only with the access code; "d:\Powerpnt\View" when unset.
@@ -19,16 +20,38 @@ struct Settings
     static QString supportEmail();
     /// Whether an access code is set.
     static bool hasAccessCode();
+    /// The first settings file that exists but cannot be read (not a regular file, no
+    /// permission, over the size limit), or the empty text when there is none.
+    static QString unreadableFile();
 
     /// The user's settings file, the one the writers below change.
     static QString fileName();
     /// True for exactly four decimal digits, the form an access code is set in.
     static bool isAccessCode(const QString& text);
-    /// Each writer returns false when the value is refused or the file cannot be written.
-    static bool setProtectedFolder(const QString& folder);
+
+    /// What a writer did. Only Done changed the file.
+    enum class Written {
+        Done,
+        /// The value is refused.
+        BadValue,
+        /// The settings file (or what its link names) is not a regular file.
+        NotAFile,
+        /// It cannot be read.
+        Unreadable,
+        /// It is over the size limit.
+        TooLarge,
+        /// It holds something other than settings lines.
+        Unparsable,
+        /// It could not be written.
+        Failed,
+    };
+    /// Each writer changes one line of the user's file and keeps the others, comments among
+    /// them; the file is replaced whole (through a link, the file it names) and is readable
+    /// by its owner only.
+    static Written setProtectedFolder(const QString& folder);
     /// Stores only an Argon2id digest of the code.
-    static bool setAccessCode(const QString& code);
-    static bool setSupportEmail(const QString& address);
+    static Written setAccessCode(const QString& code);
+    static Written setSupportEmail(const QString& address);
 };
 
 } // namespace tk

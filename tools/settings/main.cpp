@@ -1,6 +1,7 @@
 #include "toolkit/platform/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <array>
@@ -33,10 +34,38 @@ int refuse(const char* why)
     return refused;
 }
 
-int notWritten()
+// Says why a value was not stored; 0 when it was.
+int outcome(tk::Settings::Written written, const char* badValue)
 {
-    std::fprintf(stderr, "lumivue-settings: cannot write %s\n",
-        qPrintable(QDir::toNativeSeparators(tk::Settings::fileName())));
+    using Written = tk::Settings::Written;
+    const QByteArray file = QFile::encodeName(tk::Settings::fileName());
+    switch (written) {
+    case Written::Done:
+        return 0;
+    case Written::BadValue:
+        return refuse(badValue);
+    case Written::NotAFile:
+        std::fprintf(stderr, "lumivue-settings: %s is not a regular file; nothing written\n",
+            file.constData());
+        break;
+    case Written::Unreadable:
+        std::fprintf(
+            stderr, "lumivue-settings: cannot read %s; nothing written\n", file.constData());
+        break;
+    case Written::TooLarge:
+        std::fprintf(
+            stderr, "lumivue-settings: %s is over 1 MB; nothing changed\n", file.constData());
+        break;
+    case Written::Unparsable:
+        std::fprintf(stderr,
+            "lumivue-settings: cannot parse %s (a line that is no setting, or not text); "
+            "nothing changed\n",
+            file.constData());
+        break;
+    case Written::Failed:
+        std::fprintf(stderr, "lumivue-settings: cannot write %s\n", file.constData());
+        break;
+    }
     return refused;
 }
 
@@ -100,8 +129,8 @@ int setAccessCode()
     const QString code = QString::fromStdString(line.value_or(std::string()));
     if (!tk::Settings::isAccessCode(code))
         return refuse("the access code must be exactly four decimal digits (0-9); nothing stored");
-    if (!tk::Settings::setAccessCode(code))
-        return notWritten();
+    if (const int failed = outcome(tk::Settings::setAccessCode(code), "the code was refused"))
+        return failed;
     printLine("Access code set in", tk::Settings::fileName());
     return 0;
 }
@@ -112,8 +141,9 @@ int setProtectedFolder(const QString& path)
         return refuse("the protected folder must not be empty");
     // The viewer compares folder paths exactly, as its folder list writes them.
     const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!tk::Settings::setProtectedFolder(folder))
-        return notWritten();
+    if (const int failed = outcome(tk::Settings::setProtectedFolder(folder),
+            "the folder's name holds a control character; nothing stored"))
+        return failed;
     printLine("Protected folder", folder);
     return 0;
 }
@@ -132,8 +162,9 @@ int setSupportEmail(const QString& address)
 {
     if (!plausibleAddress(address))
         return refuse("the support address must look like name@example.org");
-    if (!tk::Settings::setSupportEmail(address))
-        return notWritten();
+    if (const int failed
+        = outcome(tk::Settings::setSupportEmail(address), "the support address was refused"))
+        return failed;
     printLine("Support e-mail", address);
     return 0;
 }
@@ -141,6 +172,14 @@ int setSupportEmail(const QString& address)
 // Tells whether a code is set, never the code or its digest.
 int show()
 {
+    const QString unreadable = tk::Settings::unreadableFile();
+    if (!unreadable.isEmpty()) {
+        std::fprintf(stderr,
+            "lumivue-settings: cannot read %s (not a regular file, no permission or over 1 MB); "
+            "the viewer will not start\n",
+            QFile::encodeName(unreadable).constData());
+        return refused;
+    }
     const QString email = tk::Settings::supportEmail();
     printLine("Settings file", QDir::toNativeSeparators(tk::Settings::fileName()));
     printLine("Protected folder", tk::Settings::protectedFolder());
@@ -156,6 +195,9 @@ int main(int argc, char* argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
     const QString argument = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // An option such as --help is no value: a folder named so is given as ./--help.
+    if (argument.startsWith(QLatin1Char('-')))
+        return usage();
     if (command == "show" && argc == 2)
         return show();
     if (command == "access-code" && argc == 2)
