@@ -91,16 +91,27 @@ void SlideView::Drive1_Change()
     Dir1.setPath(Drive1.Drive());
 }
 
-// A folder that vanished meanwhile lists no files; the handler goes on regardless.
+// A folder that vanished meanwhile lists no files; the handler goes on regardless. Nothing of
+// the protected folder reaches the screen before its code is in: a running slide show waits
+// (its ticks would show pictures named after the folder list's path), the folder list, which
+// already shows the folder's subfolders, is out of sight while the boxes are up, and the file
+// list is pointed at the folder only once the code is right.
 void SlideView::Dir1_Change()
 {
+    const bool locked = Dir1.Path() == tk::Settings::protectedFolder();
+    const bool ticking = Timer1.Enabled();
+    if (locked) {
+        Timer1.setEnabled(false);
+        Dir1.setVisible(false);
+    }
     ApplyFileTypes();
-    File1.setPath(Dir1.Path());
     setTypePanelVisible(*this, false);
-    if (Dir1.Path() != tk::Settings::protectedFolder())
-        return;
-    if (!accessCodeEntered())
+    if (locked && !accessCodeEntered())
         tk::End();
+    File1.setPath(Dir1.Path());
+    if (!locked)
+        return;
+    Timer1.setEnabled(ticking);
     Drive1.setVisible(false);
     Dir1.setVisible(false);
     cmdPrevious.setVisible(true);

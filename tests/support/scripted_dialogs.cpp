@@ -8,6 +8,8 @@ tk::Answer ScriptedDialogs::messageBox(
     const QString& prompt, tk::Buttons buttons, const QString& title)
 {
     m_shown.push_back({ ShownBox::Message, prompt, title, buttons, {} });
+    if (m_during)
+        m_during(m_shown.back());
     if (m_messageAnswers.empty()) {
         ADD_FAILURE() << "unexpected message box: " << prompt.toStdString();
         return tk::Answer::Ok;
@@ -22,6 +24,8 @@ QString ScriptedDialogs::inputBox(
 {
     m_shown.push_back({ masked ? ShownBox::MaskedInput : ShownBox::Input, prompt, title,
         tk::Buttons::OkCancel, defaultText });
+    if (m_during)
+        m_during(m_shown.back());
     if (m_inputAnswers.empty()) {
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return {};
@@ -36,6 +40,7 @@ void ScriptedDialogs::reset()
     m_shown.clear();
     m_messageAnswers.clear();
     m_inputAnswers.clear();
+    m_during = nullptr;
 }
 
 } // namespace testing_support

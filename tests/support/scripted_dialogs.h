@@ -3,6 +3,7 @@
 #include "toolkit/dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -29,6 +30,8 @@ public:
 
     void answerMessage(tk::Answer answer) { m_messageAnswers.push_back(answer); }
     void answerInput(const QString& text) { m_inputAnswers.push_back(text); }
+    /// Runs while each box is up, before it is answered, as the user's time with the box.
+    void whileShown(std::function<void(const ShownBox&)> during) { m_during = std::move(during); }
 
     const std::vector<ShownBox>& shown() const { return m_shown; }
     void clearShown() { m_shown.clear(); }
@@ -39,6 +42,7 @@ private:
     std::vector<ShownBox> m_shown;
     std::deque<tk::Answer> m_messageAnswers;
     std::deque<QString> m_inputAnswers;
+    std::function<void(const ShownBox&)> m_during;
 };
 
 /// The provider installed for the running test.

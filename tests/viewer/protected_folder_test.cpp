@@ -10,6 +10,7 @@
 #include <functional>
 
 using testing_support::ScratchSettings;
+using testing_support::ShownBox;
 using testing_support::ViewerTest;
 using testing_support::writePicture;
 
@@ -180,6 +181,75 @@ TEST_F(ProtectedFolder, TheComparisonIsExactAndTheStartFolderIsNotChecked)
     EXPECT_EQ(started.File1.Path(), vault);
     EXPECT_TRUE(started.Dir1.Visible());
     EXPECT_TRUE(boxes().shown().empty());
+}
+
+// Nothing of the protected folder reaches the screen before the right code: a running slide
+// show does not tick under the boxes, the file list keeps the old folder's names, the folder
+// list (with the vault's subfolders) is out of sight. A right code lets the show go on inside;
+// a wrong one ends the program with nothing of the vault shown.
+TEST_F(ProtectedFolder, NothingOfTheFolderShowsBeforeTheRightCode)
+{
+    QDir(vault).mkdir(QStringLiteral("Hidden Subfolder"));
+    writePicture(folder(), QStringLiteral("secret.bmp"), 7, 7); // same name outside
+    struct Case
+    {
+        const char* what;
+        bool thumbnails;
+        bool noTypeChosen; // the type message comes first
+        const char* code;
+    };
+    const Case cases[] = {
+        { "full size, right code", false, false, "0042" },
+        { "full size, wrong code", false, false, "1111" },
+        { "type message first, right code", false, true, "42" },
+        { "type message first, wrong code", false, true, "" },
+        { "thumbnails, right code", true, false, "0042" },
+        { "thumbnails, wrong code", true, false, "4.3e1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::resetProgramEnded();
+        auto& v = makeView();
+        v.cmdChDir.press();
+        boxes().answerInput(QStringLiteral("5"));
+        v.cmdShow.press();
+        ASSERT_TRUE(v.Timer1.Enabled());
+        if (c.thumbnails)
+            v.cmdThumbs.press();
+        if (c.noTypeChosen) {
+            v.chkAll.setValue(0);
+            boxes().answerMessage(tk::Answer::Ok);
+        }
+        boxes().clearShown();
+        int boxesUp = 0;
+        boxes().whileShown([&](const ShownBox&) {
+            ++boxesUp;
+            EXPECT_FALSE(v.Timer1.tick()) << "a tick ran under the box";
+            EXPECT_EQ(v.File1.Path(), folder());
+            EXPECT_FALSE(v.Dir1.Visible());
+            EXPECT_NE(v.Label1.Caption(), QStringLiteral("Showing: secret.bmp"));
+        });
+        const bool right = QLatin1String(c.code) != QLatin1String("1111")
+            && QLatin1String(c.code) != QLatin1String("")
+            && QLatin1String(c.code) != QLatin1String("4.3e1");
+        boxes().answerInput(QLatin1String(c.code));
+        v.Dir1.setPath(vault);
+        boxes().whileShown({});
+        EXPECT_EQ(boxesUp, c.noTypeChosen ? 2 : 1);
+        EXPECT_EQ(tk::programEnded(), !right);
+        if (!right) {
+            EXPECT_EQ(v.File1.Path(), folder());
+            EXPECT_FALSE(v.Timer1.tick());
+            continue;
+        }
+        EXPECT_EQ(v.File1.Path(), vault);
+        EXPECT_TRUE(v.Timer1.Enabled());
+        EXPECT_TRUE(v.Timer1.tick());
+        if (!c.thumbnails)
+            EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: secret.bmp"));
+        else
+            EXPECT_EQ(v.TL1.Caption(), QStringLiteral("secret.bmp"));
+    }
 }
 
 // The settings are read again when the file changes, and only then.
