@@ -19,6 +19,8 @@ int run()
     // The controls' font: a small sans serif, so captions fit their designed sizes.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
 
+    if (!viewer::startFolderAdmitted())
+        return 0;
     viewer::SlideView view;
     std::unique_ptr<info::frmAbout> about;
     view.aboutCommand = [&about] {

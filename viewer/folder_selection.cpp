@@ -4,6 +4,8 @@
 #include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
 
+#include <QDir>
+
 #include <array>
 
 namespace viewer {
@@ -98,7 +100,7 @@ void SlideView::Drive1_Change()
 // list is pointed at the folder only once the code is right.
 void SlideView::Dir1_Change()
 {
-    const bool locked = Dir1.Path() == tk::Settings::protectedFolder();
+    const bool locked = tk::Settings::isProtectedFolder(Dir1.Path());
     const bool ticking = Timer1.Enabled();
     if (locked) {
         Timer1.setEnabled(false);
@@ -126,6 +128,21 @@ bool accessCodeEntered()
     const tk::NumberText entry(tk::MaskedInputBox(
         QStringLiteral("Enter Password"), QStringLiteral("Access Password"), QString()));
     return entry.isNumber() && tk::Settings::accessCodeMatches(entry.value());
+}
+
+// A settings file that cannot be read might name any folder: rather than guess, the viewer
+// does not start, and says why.
+bool startFolderAdmitted()
+{
+    const QString unreadable = tk::Settings::unreadableFile();
+    if (!unreadable.isEmpty()) {
+        tk::MsgBox(QStringLiteral("The settings file %1 cannot be read, so the protected folder "
+                                  "is not known.\rMake the file readable (or remove it) and "
+                                  "start the viewer again.")
+                       .arg(unreadable));
+        return false;
+    }
+    return !tk::Settings::isProtectedFolder(QDir::currentPath()) || accessCodeEntered();
 }
 
 void SlideView::chkAll_Click()

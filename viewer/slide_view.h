@@ -27,6 +27,10 @@ QString withoutOuterSpaces(const QString& name);
 
 /// Asks for the access code in its masked box and says whether the entry is the code.
 bool accessCodeEntered();
+/// Whether the viewer may start in the current folder: not while a settings file cannot be
+/// read (a message says so), and in the protected folder only once the code is in, asked
+/// before anything of the folder is listed.
+bool startFolderAdmitted();
 
 /// The main viewer window: its controls, its state record and every handler of the viewer.
 /// The handlers are defined one behaviour to a file.

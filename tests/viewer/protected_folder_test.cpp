@@ -5,9 +5,11 @@
 #include "toolkit/platform/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include <functional>
+#include <sys/stat.h>
 
 using testing_support::ScratchSettings;
 using testing_support::ShownBox;
@@ -165,7 +167,9 @@ TEST_F(ProtectedFolder, WithNoCodeSetEveryEntryIsWrong)
     EXPECT_TRUE(tk::programEnded());
 }
 
-TEST_F(ProtectedFolder, TheComparisonIsExactAndTheStartFolderIsNotChecked)
+// The window itself asks nothing at start: the program asks before it makes the window
+// (AStartInsideTheFolderAsksFirst).
+TEST_F(ProtectedFolder, TheComparisonIsExactAndTheWindowItselfAsksNothingAtStart)
 {
     const QString lower = QDir(folder()).filePath(QStringLiteral("vault"));
     QDir().mkpath(lower);
@@ -181,6 +185,51 @@ TEST_F(ProtectedFolder, TheComparisonIsExactAndTheStartFolderIsNotChecked)
     EXPECT_EQ(started.File1.Path(), vault);
     EXPECT_TRUE(started.Dir1.Visible());
     EXPECT_TRUE(boxes().shown().empty());
+}
+
+// The protected folder under another name is still the protected folder: the same folder on
+// disk (device and inode) asks for the code, whatever path names it on either side.
+TEST_F(ProtectedFolder, TheFolderUnderAnotherNameAsksToo)
+{
+    const QString link = QDir(folder()).filePath(QStringLiteral("shortcut"));
+    ASSERT_TRUE(QFile::link(vault, link));
+    QTemporaryDir elsewhere;
+    const QString alias = elsewhere.filePath(QStringLiteral("alias"));
+    ASSERT_TRUE(QFile::link(folder(), alias));
+    struct Case
+    {
+        const char* what;
+        QString setting; // the protected folder as the settings file holds it
+        QString entered; // the path the folder list is given
+    };
+    const Case cases[] = {
+        { "a link to the folder", vault, link },
+        { "a path through a linked parent folder", vault, alias + QStringLiteral("/Vault") },
+        { "a setting with a trailing slash", vault + QLatin1Char('/'), vault },
+        { "a setting with ..", vault + QStringLiteral("/../Vault"), vault },
+        { "a setting made through a link", link, vault },
+        { "a setting through a linked parent", alias + QStringLiteral("/Vault/."), link },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::resetProgramEnded();
+        ASSERT_EQ(tk::Settings::setProtectedFolder(c.setting), tk::Settings::Written::Done);
+        auto& v = viewing();
+        boxes().answerInput(QStringLiteral("0042"));
+        ASSERT_TRUE(v.Dir1.setPath(c.entered));
+        expectAsked();
+        EXPECT_EQ(v.File1.Path(), v.Dir1.Path());
+        EXPECT_FALSE(v.Dir1.Visible());
+        EXPECT_TRUE(v.cmdNext.Visible());
+
+        ASSERT_TRUE(v.Dir1.setPath(folder())); // the start folder is not the vault
+        EXPECT_TRUE(boxes().shown().empty());
+        boxes().answerInput(QStringLiteral("0041"));
+        v.Dir1.setPath(c.entered);
+        expectAsked();
+        EXPECT_TRUE(tk::programEnded());
+        EXPECT_EQ(v.File1.Path(), folder());
+    }
 }
 
 // Nothing of the protected folder reaches the screen before the right code: a running slide
@@ -249,6 +298,73 @@ TEST_F(ProtectedFolder, NothingOfTheFolderShowsBeforeTheRightCode)
             EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: secret.bmp"));
         else
             EXPECT_EQ(v.TL1.Caption(), QStringLiteral("secret.bmp"));
+    }
+}
+
+// Starting inside the protected folder asks for the code before the window is made, so
+// nothing of the folder is listed without it.
+TEST_F(ProtectedFolder, AStartInsideTheFolderAsksFirst)
+{
+    const QString link = QDir(folder()).filePath(QStringLiteral("shortcut"));
+    ASSERT_TRUE(QFile::link(vault, link));
+    ASSERT_TRUE(viewer::startFolderAdmitted()); // the start folder is open
+    EXPECT_TRUE(boxes().shown().empty());
+    for (const QString& start : { vault, link }) {
+        SCOPED_TRACE(start.toStdString());
+        ASSERT_TRUE(QDir::setCurrent(start));
+        boxes().answerInput(QStringLiteral("0042"));
+        EXPECT_TRUE(viewer::startFolderAdmitted());
+        expectAsked();
+        boxes().answerInput(QStringLiteral("0043"));
+        EXPECT_FALSE(viewer::startFolderAdmitted());
+        expectAsked();
+    }
+}
+
+// A settings file that exists but cannot be read might name any folder. The viewer does not
+// start, and says why; one that turns unreadable while the viewer runs makes every folder
+// ask, and no code can be checked, so the program ends having shown nothing of it.
+TEST_F(ProtectedFolder, AnUnreadableSettingsFileProtectsEverything)
+{
+    const QString other = QDir(folder()).filePath(QStringLiteral("Other"));
+    QDir().mkpath(other);
+    writePicture(other, QStringLiteral("other.bmp"), 6, 6);
+    const std::pair<const char*, std::function<void(const QString&)>> unreadable[] = {
+        { "a pipe", [](const QString& f) { mkfifo(QFile::encodeName(f).constData(), 0600); } },
+        { "a folder", [](const QString& f) { QDir().mkpath(f); } },
+        { "over a megabyte",
+            [](const QString& f) {
+                QFile file(f);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("[General]\n; " + QByteArray(1 << 20, 'x') + "\n");
+            } },
+    };
+    const QString file = settings.userFile();
+    const QString saved = file + QStringLiteral(".saved");
+    ASSERT_TRUE(QFile::rename(file, saved));
+    for (const auto& [what, make] : unreadable) {
+        SCOPED_TRACE(what);
+        tk::resetProgramEnded();
+        ASSERT_TRUE(QFile::copy(saved, file));
+        auto& v = viewing();
+        ASSERT_TRUE(QFile::remove(file));
+        make(file);
+
+        boxes().answerMessage(tk::Answer::Ok);
+        EXPECT_FALSE(viewer::startFolderAdmitted());
+        ASSERT_EQ(boxes().shown().size(), 1u);
+        EXPECT_EQ(boxes().shown()[0].kind, ShownBox::Message);
+        EXPECT_TRUE(boxes().shown()[0].prompt.contains(file))
+            << boxes().shown()[0].prompt.toStdString();
+        boxes().clearShown();
+
+        boxes().answerInput(QStringLiteral("0042"));
+        v.Dir1.setPath(other);
+        expectAsked();
+        EXPECT_TRUE(tk::programEnded());
+        EXPECT_EQ(v.File1.Path(), folder());
+        QFile::remove(file);
+        QDir().rmdir(file);
     }
 }
 

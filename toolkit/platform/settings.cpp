@@ -58,12 +58,19 @@ struct Loaded
     std::vector<std::optional<FileStamp>> stamps;
     std::map<QString, QString> values;
     QString unreadable;
+    // The protected folder on disk, once it could be found.
+    std::optional<FileStamp> folderOnDisk;
 };
 
 std::optional<Loaded>& cache()
 {
     static std::optional<Loaded> loaded;
     return loaded;
+}
+
+std::optional<FileStamp> folderOnDisk(const QString& folder)
+{
+    return QDir::isAbsolutePath(folder) ? stampOf(folder) : std::nullopt;
 }
 
 // Reads the files again only when one of them is not what it was at the last reading.
@@ -74,7 +81,7 @@ Loaded& loaded()
     std::optional<Loaded>& last = cache();
     if (last && last->files == files && last->stamps == stamps)
         return *last;
-    Loaded fresh { files, std::move(stamps), {}, {} };
+    Loaded fresh { files, std::move(stamps), {}, {}, {} };
     for (const QString& file : files) {
         const SmallFile read = readSmallFile(file);
         // A file over the limit is no more trusted than one that cannot be read: taking it as
@@ -93,6 +100,9 @@ Loaded& loaded()
                 fresh.values[key] = *value;
         }
     }
+    const auto folder = fresh.values.find(protectedFolderKey);
+    fresh.folderOnDisk
+        = folderOnDisk(folder == fresh.values.end() ? defaultProtectedFolder : folder->second);
     last = std::move(fresh);
     return *last;
 }
@@ -186,6 +196,21 @@ QString Settings::protectedFolder()
     return read(protectedFolderKey).value_or(defaultProtectedFolder);
 }
 
+bool Settings::isProtectedFolder(const QString& folder)
+{
+    Loaded& settings = loaded();
+    if (!settings.unreadable.isEmpty())
+        return true;
+    const QString text = protectedFolder();
+    if (folder == text)
+        return true;
+    if (!settings.folderOnDisk)
+        settings.folderOnDisk = folderOnDisk(text);
+    const std::optional<FileStamp> here = settings.folderOnDisk ? stampOf(folder) : std::nullopt;
+    return here && here->device == settings.folderOnDisk->device
+        && here->inode == settings.folderOnDisk->inode;
+}
+
 // The digest is made from the code's four-digit form; a value that is no whole number from
 // 0 to 9999 names no code.
 bool Settings::accessCodeMatches(double value)
@@ -193,7 +218,7 @@ bool Settings::accessCodeMatches(double value)
     if (!(value >= 0 && value <= 9999 && std::floor(value) == value))
         return false;
     const std::optional<QString> digest = read(accessCodeKey);
-    if (!digest || !sodiumReady())
+    if (!unreadableFile().isEmpty() || !digest || !sodiumReady())
         return false;
     const QByteArray stored = digest->toLatin1();
     const QByteArray typed

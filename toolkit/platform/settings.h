@@ -13,8 +13,13 @@ struct Settings
 {
     /// The folder that opens only with the access code; "d:\Powerpnt\View" when unset.
     static QString protectedFolder();
+    /// Whether a folder is the protected folder: its path is the setting's text exactly, or it
+    /// is the same folder on disk (device and inode) under another name (a link, a bind
+    /// mount, a path with "..", a trailing "/"). Every folder is while a settings file that
+    /// exists cannot be read.
+    static bool isProtectedFolder(const QString& folder);
     /// Whether a number is the access code's value (code 0042 is the number 42). With no code
-    /// set, no number is.
+    /// set, or an unreadable settings file, no number is.
     static bool accessCodeMatches(double value);
     /// The support e-mail address the about box shows; empty when unset.
     static QString supportEmail();
