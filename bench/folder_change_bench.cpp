@@ -1,6 +1,8 @@
 // A folder change between two folders of 40,000 pictures, as the folder list runs it (the
 // type pattern is set on the old folder, then the path on the new one), against pointing the
-// file list at the new folder alone; and one access-code check.
+// file list at the new folder alone; the protected-folder lookup each change makes, with a
+// settings file just under its size limit, unchanged and just changed; and one access-code
+// check.
 
 #include "bench/timing.h"
 #include "toolkit/platform/settings.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -58,6 +61,29 @@ int main(int argc, char* argv[])
         change, view.File1.ListCount());
     std::printf(
         "  File1.setPath alone:                                         %7.1f ms\n", pathOnly);
+
+    // A settings file of comment lines just under the 1 MB limit, with room for the digest.
+    tk::Settings::setSupportEmail(QStringLiteral("help@example.org"));
+    {
+        QFile file(tk::Settings::fileName());
+        file.open(QIODevice::Append);
+        const QByteArray comment = "; " + QByteArray(97, 'x') + "\n";
+        while (file.size() + comment.size() < (1 << 20) - 4096)
+            file.write(comment);
+    }
+    int edits = 0;
+    const double unchanged = bench::medianMs(runs, [&] { tk::Settings::isProtectedFolder(a); });
+    const double changed = bench::medianMs(
+        runs, [&] { tk::Settings::isProtectedFolder(a); },
+        [&] {
+            QFile file(tk::Settings::fileName());
+            file.open(QIODevice::Append);
+            file.write(QByteArray::number(++edits % 10).prepend(";"));
+        });
+    std::printf("Protected-folder lookup, settings file of %lld bytes, median of %d runs:\n",
+        static_cast<long long>(QFileInfo(tk::Settings::fileName()).size()), runs);
+    std::printf("  file unchanged since the last change: %7.3f ms\n", unchanged);
+    std::printf("  file just changed (read again):       %7.3f ms\n", changed);
 
     tk::Settings::setAccessCode(QStringLiteral("1234"));
     const double check = bench::medianMs(runs, [] { tk::Settings::accessCodeMatches(1234); });
