@@ -3,7 +3,7 @@ import os
 import subprocess
 import unittest
 
-from harness import BINARY_DIR, EndToEndTest, close_to, wait_for, write_picture
+from harness import BINARY_DIR, VIEWER_TITLE, EndToEndTest, close_to, wait_for, write_picture
 
 ACCESS_BOX = "Access Password"
 CODE = "2468"
@@ -81,6 +81,31 @@ class ProtectedFolder(EndToEndTest):
         self.display.key("Return")
         self.assertEqual(program.wait_exit(), 0)
 
+
+    def test_a_start_inside_the_folder_asks_before_any_window(self):
+        for code, right in (("1357", False), (CODE, True)):
+            with self.subTest(code=code):
+                program = self.start(self.vault)
+                wait_for(lambda: self.display.windows(ACCESS_BOX), "the access code box")
+                self.assertEqual(self.display.windows(VIEWER_TITLE), [], "the viewer is shown")
+                self.display.type_text(code)
+                self.display.key("Return")
+                if right:
+                    self.viewer_window(program)
+                    self.display.key("Escape")
+                self.assertEqual(program.wait_exit(), 0)
+
+    def test_an_unreadable_settings_file_stops_the_start_with_a_message(self):
+        settings_file = os.path.join(self.config_home, "lumivue", "lumivue.conf")
+        os.remove(settings_file)
+        os.mkfifo(settings_file)
+        program = self.start(self.folder)
+        wait_for(lambda: self.display.windows("Lumivue Viewer by Brannock LTD"), "the message box")
+        self.display.screenshot("unreadable-settings.png")
+        self.assertEqual(self.display.windows(VIEWER_TITLE), [])
+        self.display.key("Return")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(self.display.windows(VIEWER_TITLE), [])
 
 if __name__ == "__main__":
     unittest.main()
