@@ -365,4 +365,25 @@ TEST_F(SettingsTool, WritesOnlyARegularFileThroughALinkOrNot)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+// Run by root (through sudo) on a user's file, the tool leaves the file the user's: a file
+// turned root's own, readable by root alone, would keep the viewer from starting.
+TEST_F(SettingsTool, KeepsTheFilesOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can write a file of another owner";
+    writeUserFile(scratch, "[General]\nSupportEmail=help@example.org\n", 0600);
+    constexpr uid_t user = 54321;
+    constexpr gid_t group = 54322;
+    ASSERT_EQ(chown(QFile::encodeName(scratch.userFile()).constData(), user, group), 0);
+    ASSERT_EQ(tool({ QStringLiteral("access-code") }, "0042\n").exitCode, 0);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(scratch.userFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, user);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_TRUE(tk::Settings::accessCodeMatches(42));
+}
+
 } // namespace
