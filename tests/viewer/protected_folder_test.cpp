@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QSettings>
 
+#include <fcntl.h>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ScratchSettings;
 using testing_support::ShownBox;
@@ -230,6 +234,40 @@ TEST_F(ProtectedFolder, TheFolderUnderAnotherNameAsksToo)
         EXPECT_TRUE(tk::programEnded());
         EXPECT_EQ(v.File1.Path(), folder());
     }
+}
+
+// A bind mount of the folder is the folder. The mount is made in a mount namespace of the
+// test's own (which takes root), so nothing outside the test sees it.
+TEST_F(ProtectedFolder, ABindMountOfTheFolderAsksToo)
+{
+    struct HomeNamespace
+    {
+        int fd = open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        bool left = false;
+        ~HomeNamespace()
+        {
+            if (left)
+                setns(fd, CLONE_NEWNS);
+            if (fd >= 0)
+                close(fd);
+        }
+    } home;
+    home.left = home.fd >= 0 && unshare(CLONE_NEWNS) == 0;
+    if (!home.left)
+        GTEST_SKIP() << "no mount namespace of the test's own (it takes root)";
+    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    const QString mirror = QDir(folder()).filePath(QStringLiteral("Mirror"));
+    ASSERT_TRUE(QDir().mkpath(mirror));
+    ASSERT_EQ(mount(QFile::encodeName(vault).constData(), QFile::encodeName(mirror).constData(),
+                  nullptr, MS_BIND, nullptr),
+        0);
+    auto& v = viewing();
+    boxes().answerInput(QStringLiteral("0042"));
+    ASSERT_TRUE(v.Dir1.setPath(mirror));
+    expectAsked();
+    EXPECT_EQ(v.File1.Path(), mirror);
+    EXPECT_FALSE(v.Dir1.Visible());
+    EXPECT_EQ(umount2(QFile::encodeName(mirror).constData(), MNT_DETACH), 0);
 }
 
 // Nothing of the protected folder reaches the screen before the right code: a running slide
