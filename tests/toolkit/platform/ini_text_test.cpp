@@ -1,0 +1,101 @@
+#include "toolkit/platform/ini_text.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tk::IniText;
+
+const QString key = QStringLiteral("Value");
+
+// Texts that need quoting or escapes in Qt's settings files.
+const QString awkward[] = { QStringLiteral("plain"), QStringLiteral(" leading and trailing "),
+    QStringLiteral("a, b; c = d # e"), QStringLiteral("say \"hi\""),
+    QStringLiteral("C:\\Powerpnt\\View"), QStringLiteral("@at the start"),
+    QStringLiteral("@@twice"), QStringLiteral("tab\there"), QString::fromUtf8("caf\u00e9 \u6f22"),
+    QString() };
+
+// What the program writes, Qt's own reader reads back, and the other way round: files written
+// by earlier versions through QSettings read the same.
+TEST(IniText, ValuesRoundTripWithQtsSettingsReader)
+{
+    QTemporaryDir dir;
+    for (const QString& value : awkward) {
+        SCOPED_TRACE(value.toStdString());
+        const QString path = dir.filePath(QStringLiteral("ours.conf"));
+        IniText ini = IniText::lenient({});
+        ASSERT_TRUE(ini.setValue(key, value));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(ini.bytes());
+        }
+        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(key).toString(), value);
+
+        const QString theirs = dir.filePath(QStringLiteral("theirs.conf"));
+        QFile::remove(theirs);
+        {
+            QSettings qt(theirs, QSettings::IniFormat);
+            qt.setValue(key, value);
+        }
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::optional<IniText> read = IniText::strict(file.readAll());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->value(key), value);
+    }
+}
+
+TEST(IniText, SetsAKeyOfTheGeneralSectionAndKeepsEveryOtherLine)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        { "an empty file", "", "[General]\nValue=1\n" },
+        { "comments only", "; note\n", "; note\n\n[General]\nValue=1\n" },
+        { "keys before any section", "Other=x\n# note\n", "Other=x\nValue=1\n# note\n" },
+        { "the key again: its last line changes", "[General]\nValue=0\n; keep\nValue=9\n",
+            "[General]\nValue=0\n; keep\nValue=1\n" },
+        { "other sections stay", "[Other]\nValue=7\n[General]\nA=b\n\n[More]\nC=d\n",
+            "[Other]\nValue=7\n[General]\nA=b\nValue=1\n\n[More]\nC=d\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<IniText> ini = IniText::strict(c.before);
+        ASSERT_TRUE(ini);
+        ASSERT_TRUE(ini->setValue(key, QStringLiteral("1")));
+        EXPECT_EQ(ini->bytes(), c.after);
+        EXPECT_EQ(ini->value(key), QStringLiteral("1"));
+    }
+    IniText ini = IniText::lenient("[Other]\nValue=7\n");
+    EXPECT_EQ(ini.value(key), std::nullopt); // only the general section is read
+    for (const QString& refused :
+        { QStringLiteral("line\nbreak"), QStringLiteral("nul\x01"), QStringLiteral("cr\r") }) {
+        EXPECT_FALSE(ini.setValue(key, refused));
+        EXPECT_EQ(ini.bytes(), "[Other]\nValue=7\n");
+    }
+}
+
+TEST(IniText, StrictReadingRefusesWhatIsNoSettingsText)
+{
+    for (const QByteArray& bad : { QByteArray("no equals sign\n"), QByteArray("=no key\n"),
+             QByteArray("[unclosed\n"), QByteArray("Key=a\0b\n", 8), QByteArray("Key=\xff\xfe\n"),
+             QByteArray("\x89PNG\r\n") }) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(IniText::strict(bad));
+        EXPECT_EQ(IniText::lenient(bad).bytes().isEmpty(), bad.isEmpty());
+    }
+    const QByteArray good = "\xef\xbb\xbf; with a byte-order mark\n\n[General]\nKey=value\n";
+    ASSERT_TRUE(IniText::strict(good));
+    EXPECT_EQ(IniText::strict(good)->value(QStringLiteral("Key")), QStringLiteral("value"));
+}
+
+} // namespace
