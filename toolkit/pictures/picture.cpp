@@ -4,6 +4,7 @@
 #include "toolkit/pictures/metafile/metafile.h"
 #include "toolkit/pictures/picture_decode.h"
 #include "toolkit/pictures/picture_file.h"
+#include "toolkit/pictures/picture_size.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -42,25 +43,17 @@ bool acceptedFormat(const QByteArray& format, bool resource)
         || (resource && format == "png");
 }
 
-// An icon file holds several pictures; the largest is shown.
-void jumpToLargest(QImageReader& reader)
+// Qt's scaling works on 32 and 64-bit pictures with premultiplied alpha; a picture in another
+// of those formats is converted in place first, rather than copied by the scaling.
+void prepareForScaling(QImage& image)
 {
-    int best = 0;
-    qint64 bestArea = -1;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        if (!reader.jumpToImage(i))
-            continue;
-        const QSize size = reader.size();
-        const qint64 area = qint64(size.width()) * size.height();
-        if (area > bestArea) {
-            best = i;
-            bestArea = area;
-        }
-    }
-    reader.jumpToImage(best);
+    if (image.format() == QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    else if (image.format() == QImage::Format_RGBA64)
+        image.convertTo(QImage::Format_RGBA64_Premultiplied);
 }
 
-QImage readWithQt(const QByteArray& bytes, bool resource)
+QImage readWithQt(const QByteArray& bytes, bool resource, QSize size, int iconEntry)
 {
     allowLargePictures();
     QBuffer buffer;
@@ -70,27 +63,35 @@ QImage readWithQt(const QByteArray& bytes, bool resource)
     reader.setAutoTransform(true);
     if (!acceptedFormat(reader.format(), resource))
         return {};
+    // An icon file holds several pictures; the largest is shown.
     if (reader.format() == "ico")
-        jumpToLargest(reader);
-    // The size from the header, so that a huge picture is refused before any decoding.
-    const QSize natural = reader.size();
-    if (natural.isValid() && tooLarge(natural))
-        return {};
+        reader.jumpToImage(iconEntry);
+    // Qt's JPEG reader scales while it decodes, before it turns the picture.
+    if (reader.format() == "jpeg" && size.isValid())
+        reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90
+                ? size.transposed()
+                : size);
     QImage image = reader.read();
     return tooLarge(image.size()) ? QImage() : image;
 }
 
+// Every buffer the decode will hold is counted against the limit before any is allocated.
 QImage decodeRaster(const QByteArray& bytes, QSize size, bool resource)
 {
+    const std::optional<RasterCost> cost = rasterCost(headerReader(bytes), size);
+    if (!cost || cost->bytes > maxDecodedBytes)
+        return {};
     QImage image;
     if (isJpeg(bytes)) {
         const jpeg::Outcome outcome = jpeg::decode(bytes, size, image);
         if (outcome != jpeg::Outcome::Unsupported)
             return image;
     }
-    image = readWithQt(bytes, resource);
-    if (size.isValid() && !image.isNull() && image.size() != size)
+    image = readWithQt(bytes, resource, size, cost->iconEntry);
+    if (size.isValid() && !image.isNull() && image.size() != size) {
+        prepareForScaling(image);
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 

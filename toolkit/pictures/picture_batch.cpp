@@ -1,8 +1,9 @@
 #include "toolkit/pictures/picture_batch.h"
 
-#include <QFileInfo>
+#include "toolkit/pictures/picture_file.h"
+#include "toolkit/pictures/picture_size.h"
+
 #include <QHash>
-#include <QImageReader>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -18,20 +19,18 @@ namespace {
 // and its decoding buffers: twelve 24-megapixel photographs read at once would hold over 100 MB.
 constexpr qint64 budgetKib = 48 * 1024;
 
-// The memory one read holds while it decodes, in KiB: the file's bytes, plus the picture at
-// 1/8 of its size for a JPEG (its decoder scales inside the transform) or at its full size for
-// the types that are decoded whole and then scaled. Only a regular file's header is read: opening
-// a pipe would wait for a writer.
-int costKib(const QString& path)
+// The memory one read holds while it decodes, in KiB: the file's bytes and every buffer its
+// decoding needs, read from the format's own headers (a metafile is drawn straight at the
+// target). A read that needs more than the whole budget runs alone.
+int costKib(const QString& path, QSize size)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
+    const std::optional<PictureHeader> file = openPictureHeader(path);
+    if (!file)
         return 1;
-    const QImageReader header(path);
-    const QSize natural = header.size();
-    const qint64 pixels = natural.isValid() ? qint64(natural.width()) * natural.height() : 0;
-    const qint64 decoded = header.format() == "jpeg" ? pixels * 4 / 64 : pixels * 4;
-    return static_cast<int>(std::min(budgetKib, (file.size() + decoded) / 1024 + 1));
+    const std::optional<RasterCost> raster = rasterCost(file->read, size);
+    const qint64 decoded
+        = raster ? raster->bytes : qint64(size.width()) * std::max(size.height(), 0) * 4;
+    return static_cast<int>(std::min(budgetKib, (file->size + decoded) / 1024 + 1));
 }
 
 // The reading threads, one a core. Blocks of a megabyte and more are taken straight from the
@@ -76,7 +75,7 @@ std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& pat
     QSemaphore budget(static_cast<int>(budgetKib));
     static Readers readers;
     QtConcurrent::blockingMap(&readers, jobs, [&](size_t j) {
-        const int cost = costKib(distinct[j]);
+        const int cost = costKib(distinct[j], size);
         budget.acquire(cost);
         const QSemaphoreReleaser release(budget, cost);
         read[j] = LoadPicture(distinct[j], size);

@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,25 +57,57 @@ bool readAll(int fd, QByteArray& bytes)
     bytes.truncate(done);
     return true;
 }
+
+// Opens a regular file and gives its size; a folder, a pipe or a device gives nothing.
+// Non-blocking, so that opening a pipe without a writer returns at once.
+std::shared_ptr<FileDescriptor> openRegular(const QString& path, qint64& size)
+{
+    auto fd = std::make_shared<FileDescriptor>(
+        open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info
+    {
+    };
+    if (fd->get() < 0 || fstat(fd->get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    size = info.st_size;
+    return fd;
+}
 } // namespace
 
 std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit)
 {
     if (path.startsWith(QLatin1Char(':')))
         return readResource(path, limit);
-    // Non-blocking, so that opening a pipe without a writer returns at once.
-    const FileDescriptor fd(
-        open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info
-    {
-    };
-    if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
-        || info.st_size > limit)
+    qint64 size = 0;
+    const std::shared_ptr<FileDescriptor> fd = openRegular(path, size);
+    if (!fd || size > limit)
         return std::nullopt;
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    if (!readAll(fd.get(), bytes))
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!readAll(fd->get(), bytes))
         return std::nullopt;
     return bytes;
+}
+
+std::optional<PictureHeader> openPictureHeader(const QString& path)
+{
+    if (path.startsWith(QLatin1Char(':'))) {
+        const std::optional<QByteArray> bytes = readResource(path, qint64(1) << 30);
+        if (!bytes)
+            return std::nullopt;
+        return PictureHeader { bytes->size(), headerReader(*bytes) };
+    }
+    qint64 size = 0;
+    std::shared_ptr<FileDescriptor> fd = openRegular(path, size);
+    if (!fd)
+        return std::nullopt;
+    return PictureHeader { size, [fd](qint64 offset, qsizetype count) {
+                              QByteArray bytes(std::max<qsizetype>(count, 0), Qt::Uninitialized);
+                              const ssize_t got = offset < 0
+                                  ? -1
+                                  : pread(fd->get(), bytes.data(), size_t(bytes.size()), offset);
+                              bytes.truncate(got < 0 ? 0 : qsizetype(got));
+                              return bytes;
+                          } };
 }
 
 } // namespace tk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/pictures/picture_size.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,5 +12,15 @@ namespace tk {
 /// The bytes of a picture file of at most `limit` bytes. Only regular files (or the program's
 /// own resources, ":/...") are read: a folder, a pipe or a device gives nothing, at once.
 std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit);
+
+/// A picture file opened to read its headers: its size and a reader of its bytes.
+struct PictureHeader
+{
+    qint64 size;
+    HeaderReader read;
+};
+
+/// Opens a picture file as readPictureFile does, without reading it.
+std::optional<PictureHeader> openPictureHeader(const QString& path);
 
 } // namespace tk

@@ -1,0 +1,213 @@
+// Pictures whose headers promise little and whose decoding takes much: what a thumbnail page of
+// them and a single one cost, measured as the peak memory of a process that reads them.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
+
+namespace {
+
+void appendLe16(QByteArray& out, int value)
+{
+    out.append(char(value & 0xff)).append(char(value >> 8 & 0xff));
+}
+
+void appendLe32(QByteArray& out, qint64 value)
+{
+    appendLe16(out, int(value & 0xffff));
+    appendLe16(out, int(value >> 16 & 0xffff));
+}
+
+// A 43-byte GIF: a one-pixel frame on a logical screen of the given size.
+QByteArray screenGif(int width, int height)
+{
+    QByteArray out("GIF89a");
+    appendLe16(out, width);
+    appendLe16(out, height);
+    out.append("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9);
+    out.append("\x21\xf9\x04\x01\x00\x00\x00\x00", 8);
+    out.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    out.append("\x02\x02\x44\x01\x00\x3b", 6);
+    return out;
+}
+
+// An icon whose directory says 256 x 256 and whose entry is a PNG of side x side.
+QByteArray iconWithPng(int side)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QByteArray out("\x00\x00\x01\x00\x01\x00", 6);
+    out.append("\x00\x00\x00\x00\x01\x00\x20\x00", 8);
+    appendLe32(out, png.size());
+    appendLe32(out, 22);
+    return out + png;
+}
+
+enum class Jpeg { ProgressiveArithmetic444, ProgressiveCmyk, BaselineCmyk };
+
+// A JPEG encoded at 16 x 16 whose frame header then claims width x height: its few bytes of
+// scan data run out long before the picture is complete.
+QByteArray claimingJpeg(Jpeg kind, int width, int height)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    const bool cmyk = kind != Jpeg::ProgressiveArithmetic444;
+    info.image_width = info.image_height = 16;
+    info.input_components = cmyk ? 4 : 3;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (kind != Jpeg::BaselineCmyk)
+        jpeg_simple_progression(&info);
+    info.arith_code = kind == Jpeg::ProgressiveArithmetic444 ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(16 * info.input_components), 90);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(memory), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(memory);
+    for (qsizetype at = 2; at + 9 < out.size();) {
+        const auto marker = quint8(out[at + 1]);
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xcc) {
+            out[at + 5] = char(height >> 8);
+            out[at + 6] = char(height);
+            out[at + 7] = char(width >> 8);
+            out[at + 8] = char(width);
+            break;
+        }
+        at += 2 + (quint8(out[at + 2]) << 8 | quint8(out[at + 3]));
+    }
+    return out;
+}
+
+struct Reading
+{
+    int loaded = -1;
+    qint64 peakKib = 0;
+};
+
+// Reads the files in a process of its own: as one page of thumbnails, or each at full size.
+Reading readInChild(const QStringList& files, QSize thumbnail)
+{
+    QProcess child;
+    child.start(QStringLiteral(LUMIVUE_BINARY_DIR "/tests/picture_peak"),
+        QStringList { QString::number(thumbnail.width()), QString::number(thumbnail.height()) }
+            + files);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return {};
+    Reading reading;
+    std::sscanf(
+        child.readAllStandardOutput().constData(), "%d %lld", &reading.loaded, &reading.peakKib);
+    return reading;
+}
+
+const QSize thumbnail(121, 105);
+
+qint64 baselineKib()
+{
+    static const qint64 baseline = readInChild({}, thumbnail).peakKib;
+    return baseline;
+}
+
+QStringList writeCopies(
+    const QTemporaryDir& dir, const QString& name, const QByteArray& bytes, int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(QStringLiteral("%1-%2").arg(i).arg(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        files.append(path);
+    }
+    return files;
+}
+
+struct Hostile
+{
+    const char* name;
+    QByteArray bytes;
+};
+
+// Each of these takes 55 to 75 MB to decode, more than the page's whole budget, so the pictures
+// of a page are read one after the other; a reader that believed the headers would read them
+// all at once.
+TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
+{
+    const std::vector<Hostile> cases {
+        { "screen.gif", screenGif(4096, 4096) },
+        { "png.ico", iconWithPng(4096) },
+        { "progressive.jpg", claimingJpeg(Jpeg::ProgressiveArithmetic444, 3072, 3072) },
+        { "cmyk.jpg", claimingJpeg(Jpeg::ProgressiveCmyk, 3072, 3072) },
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir dir;
+        const QStringList page = writeCopies(dir, QString::fromLatin1(c.name), c.bytes, 12);
+        const Reading one = readInChild(page.mid(0, 1), thumbnail);
+        const Reading twelve = readInChild(page, thumbnail);
+        ASSERT_GE(one.loaded, 0);
+        ASSERT_GE(twelve.loaded, 0);
+        const qint64 oneKib = one.peakKib - baselineKib();
+        EXPECT_GT(oneKib, 40 << 10) << "the fixture no longer takes what it should";
+        EXPECT_LT(twelve.peakKib - baselineKib(), oneKib * 3 / 2)
+            << "one " << oneKib << " KiB, twelve " << twelve.peakKib - baselineKib() << " KiB";
+    }
+}
+
+// Decoding these would take 1.9 to 3.1 GB, far over the 1 GiB a picture may take, although
+// each picture alone is within it: they are refused before anything is allocated, at full
+// size and as thumbnails alike.
+TEST(HostilePicture, OverTheLimitIsRefusedBeforeItsBuffersAreTaken)
+{
+    const std::vector<Hostile> cases {
+        { "progressive.jpg", claimingJpeg(Jpeg::ProgressiveArithmetic444, 14000, 14000) },
+        { "cmyk.jpg", claimingJpeg(Jpeg::ProgressiveCmyk, 16000, 16000) },
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir dir;
+        const QStringList file = writeCopies(dir, QString::fromLatin1(c.name), c.bytes, 1);
+        for (const QSize size : { QSize(), thumbnail }) {
+            const Reading reading = readInChild(file, size);
+            EXPECT_EQ(reading.loaded, 0);
+            EXPECT_LT(reading.peakKib - baselineKib(), 32 << 10);
+        }
+    }
+}
+
+// A CMYK JPEG is decoded at a reduced scale for a thumbnail, as the program's own decoder
+// does with the other JPEGs: a page of large ones costs little.
+TEST(HostilePicture, CmykThumbnailsAreDecodedSmall)
+{
+    const QTemporaryDir dir;
+    const QStringList page = writeCopies(
+        dir, QStringLiteral("cmyk.jpg"), claimingJpeg(Jpeg::BaselineCmyk, 8000, 8000), 12);
+    const Reading reading = readInChild(page, thumbnail);
+    EXPECT_EQ(reading.loaded, 12);
+    EXPECT_LT(reading.peakKib - baselineKib(), 48 << 10);
+}
+
+} // namespace
