@@ -2,9 +2,9 @@
 
 #include "toolkit/dispatch.h"
 #include "toolkit/natural_sort.h"
+#include "toolkit/pictures/file_name.h"
 
 #include <QAbstractListModel>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
@@ -47,7 +47,7 @@ public:
     {
         if (role != Qt::DisplayRole || !m_names || index.row() >= m_names->size())
             return {};
-        return m_names->at(index.row());
+        return shownFileName(m_names->at(index.row()));
     }
 
 private:
@@ -178,7 +178,7 @@ public:
         if (m_ascii && isAscii(name))
             return matchesAscii(name);
         return matchesFolded(
-            QFile::decodeName(QByteArray(name.data(), qsizetype(name.size()))).toCaseFolded());
+            fileNameText(QByteArrayView(name.data(), qsizetype(name.size()))).toCaseFolded());
     }
 
 private:
@@ -255,8 +255,7 @@ QStringList matchingFiles(const QString& folder, const QString& pattern)
 {
     QStringList names;
     const NameMatcher matcher(pattern);
-    const int dirFd
-        = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = open(fileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return names;
     forEachEntry(dirFd, [&](const char* name, unsigned char type) {
@@ -264,7 +263,7 @@ QStringList matchingFiles(const QString& folder, const QString& pattern)
         if (bytes.front() == '.' || !matcher.matches(bytes) || !isFile(dirFd, name, type))
             return;
         names.append(isAscii(bytes) ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
-                                    : QFile::decodeName(name));
+                                    : fileNameText(bytes));
     });
     close(dirFd);
     naturalSort(names);

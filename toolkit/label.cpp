@@ -1,5 +1,7 @@
 #include "toolkit/label.h"
 
+#include "toolkit/pictures/file_name.h"
+
 #include <QFont>
 #include <QLabel>
 
@@ -37,11 +39,11 @@ QString Label::Caption() const
     return m_caption;
 }
 
-// A carriage return in a caption is a line break.
+// A carriage return in a caption is a line break; a file name in it is shown as best it can be.
 void Label::setCaption(const QString& caption)
 {
     m_caption = caption;
-    m_label->setText(QString(caption).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    m_label->setText(shownFileName(caption).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     fitText();
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/pictures/picture_file.h"
 
+#include "toolkit/pictures/file_name.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -63,7 +65,7 @@ bool readAll(int fd, QByteArray& bytes)
 std::shared_ptr<FileDescriptor> openRegular(const QString& path, qint64& size)
 {
     auto fd = std::make_shared<FileDescriptor>(
-        open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info
     {
     };

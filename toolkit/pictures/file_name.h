@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace tk {
+
+// File names on Linux are bytes, mostly UTF-8 but not always. A name is held as text in which
+// each byte that is not part of valid UTF-8 stands as a character of its own, U+DC80 to U+DCFF
+// (a lone low surrogate, which valid UTF-8 never gives), so that the text turns back into exactly
+// the bytes it came from and two names never read the same.
+
+/// The text of a file name or path read from the system.
+QString fileNameText(QByteArrayView bytes);
+
+/// The bytes of the file a name's text stands for, to hand to the system.
+QByteArray fileNameBytes(QStringView text);
+
+/// The text to show for a name: each byte that is not UTF-8 is shown as the Latin-1 character
+/// of the same value, as older systems wrote "café" in one byte a letter.
+QString shownFileName(QStringView text);
+
+} // namespace tk
