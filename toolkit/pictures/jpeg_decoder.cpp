@@ -248,18 +248,18 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& imag
 }
 } // namespace
 
-Outcome decode(const QByteArray& bytes, QSize target, QImage& image)
+Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation orientation)
 {
     Decoder head;
-    if (!readHeader(head, bytes, true))
+    if (!readHeader(head, bytes, orientation == Orientation::Exif))
         return Outcome::Unreadable;
     if (!convertible(head.info.jpeg_color_space))
         return scanCount(bytes) > maxScans ? Outcome::Unreadable : Outcome::Unsupported;
     const QSize natural(int(head.info.image_width), int(head.info.image_height));
     if (qint64(natural.width()) * natural.height() * 4 > maxDecodedBytes)
         return Outcome::Unreadable;
-    const int orientation = orientationOf(head.info);
-    const QSize stored = target.isValid() && swapsAxes(orientation) ? target.transposed() : target;
+    const int turn = orientation == Orientation::Exif ? orientationOf(head.info) : 1;
+    const QSize stored = target.isValid() && swapsAxes(turn) ? target.transposed() : target;
     const int eighths = dctScale(natural, stored);
     if (!configure(head, eighths))
         return Outcome::Unreadable;
@@ -271,7 +271,7 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image)
     }
     if (stored.isValid() && image.size() != stored)
         image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = oriented(std::move(image), orientation);
+    image = oriented(std::move(image), turn);
     return Outcome::Decoded;
 }
 

@@ -13,10 +13,18 @@ enum class Outcome {
     Unsupported,
 };
 
-/// Decodes a JPEG held in memory into `image`, in its EXIF orientation. With a valid `target`
+enum class Orientation {
+    // Turned and mirrored as its EXIF orientation says, as a picture file is shown.
+    Exif,
+    // As its rows are stored, as a bitmap inside a metafile is drawn.
+    Stored,
+};
+
+/// Decodes a JPEG held in memory into `image`, in the given orientation. With a valid `target`
 /// the picture is decoded at the smallest DCT scale that covers it and smoothed down to it
 /// (stretched). A file cut short, with corrupt entropy data or larger than the program accepts
 /// is unreadable. Thread-safe; large pictures are decoded in bands on several threads.
-Outcome decode(const QByteArray& bytes, QSize target, QImage& image);
+Outcome decode(const QByteArray& bytes, QSize target, QImage& image,
+    Orientation orientation = Orientation::Exif);
 
 } // namespace tk::jpeg

@@ -76,7 +76,8 @@ std::optional<RasterCost> bmpCost(const Header& h, QSize target)
     const qint64 width = core ? h.le16(18) : h.absLe32(18);
     const qint64 height = core ? h.le16(20) : h.absLe32(22);
     const quint32 bitCount = core ? h.le16(24) : h.le16(28);
-    return RasterCost { decodedWhole(pixels(width, height), bitCount <= 8 ? 8 : 32, target) };
+    const qint64 count = pixels(width, height);
+    return RasterCost { decodedWhole(count, bitCount <= 8 ? 8 : 32, target), count };
 }
 
 std::optional<RasterCost> gifCost(const HeaderReader& read, const Header& h, QSize target)
@@ -106,29 +107,30 @@ std::optional<RasterCost> gifCost(const HeaderReader& read, const Header& h, QSi
         }
         ++at;
     }
-    return RasterCost { decodedWhole(pixels(width, height), 32, target) };
+    const qint64 count = pixels(width, height);
+    return RasterCost { decodedWhole(count, 32, target), count };
 }
 
-std::optional<qint64> pngPicture(const Header& h, QSize target)
+std::optional<RasterCost> pngCost(const Header& h, QSize target)
 {
     if (!h.startsWith("\x89PNG\r\n\x1a\n") || !h.has(26))
         return std::nullopt;
     const qint64 count = pixels(h.be32(16), h.be32(20));
-    return decodedWhole(count, pngBits(h.u8(24), h.u8(25)), target);
+    return RasterCost { decodedWhole(count, pngBits(h.u8(24), h.u8(25)), target), count };
 }
 
 // An icon entry is a PNG, or a bitmap of twice its height whose lower half is the mask: the
 // picture, its one-bit mask and the copy that takes the mask as alpha.
-std::optional<qint64> iconEntryCost(const HeaderReader& read, qint64 offset, QSize target)
+std::optional<RasterCost> iconEntryCost(const HeaderReader& read, qint64 offset, QSize target)
 {
     const Header h(read, offset, 26);
-    if (const std::optional<qint64> png = pngPicture(h, target))
+    if (std::optional<RasterCost> png = pngCost(h, target))
         return png;
     if (!h.has(16) || h.le32(0) < 12)
         return std::nullopt;
     const qint64 count = pixels(h.absLe32(4), h.absLe32(8) / 2);
     const qint64 picture = h.le16(14) == 32 ? count * 4 : count * 8 + count / 8;
-    return picture + pixels(target) * 4;
+    return RasterCost { picture + pixels(target) * 4, count };
 }
 
 std::optional<RasterCost> iconCost(const HeaderReader& read, const Header& h, QSize target)
@@ -140,14 +142,14 @@ std::optional<RasterCost> iconCost(const HeaderReader& read, const Header& h, QS
     std::optional<RasterCost> largest;
     for (quint32 i = 0; i < count && directory.has(qsizetype(i + 1) * 16); ++i) {
         const qsizetype entry = qsizetype(i) * 16;
-        const std::optional<qint64> picture
-            = iconEntryCost(read, directory.le32(entry + 12), target);
+        std::optional<RasterCost> picture = iconEntryCost(read, directory.le32(entry + 12), target);
         if (!picture)
             continue;
         // The entry's bytes are read into a buffer of their own first.
-        const qint64 bytes = *picture + directory.le32(entry + 8);
-        if (!largest || bytes > largest->bytes)
-            largest = RasterCost { bytes, int(i) };
+        picture->bytes += directory.le32(entry + 8);
+        picture->iconEntry = int(i);
+        if (!largest || picture->pixels > largest->pixels)
+            largest = picture;
     }
     return largest;
 }
@@ -289,7 +291,8 @@ std::optional<RasterCost> jpegCost(const HeaderReader& read, QSize target)
     if (!frame)
         return std::nullopt;
     const bool own = frame->components == 1 || frame->components == 3;
-    return RasterCost { own ? ownDecoderBytes(*frame, target) : qtDecoderBytes(*frame, target) };
+    return RasterCost { own ? ownDecoderBytes(*frame, target) : qtDecoderBytes(*frame, target),
+        pixels(frame->width, frame->height) };
 }
 } // namespace
 
@@ -311,8 +314,8 @@ std::optional<RasterCost> rasterCost(const HeaderReader& read, QSize target)
         return gifCost(read, h, target);
     if (h.startsWith("BM"))
         return bmpCost(h, target);
-    if (const std::optional<qint64> png = pngPicture(h, target))
-        return RasterCost { *png };
+    if (std::optional<RasterCost> png = pngCost(h, target))
+        return png;
     return iconCost(read, h, target);
 }
 

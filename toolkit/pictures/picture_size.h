@@ -21,6 +21,8 @@ struct RasterCost
     /// buffers (a multi-scan JPEG's coefficients, an icon's mask) and the copies made to scale,
     /// convert or turn it. The bytes of the file itself are not counted.
     qint64 bytes = 0;
+    /// The pixels of the picture at its own size, as its header gives them.
+    qint64 pixels = 0;
     /// For an icon file: the entry shown, the largest by its own header.
     int iconEntry = 0;
 };

@@ -1,5 +1,7 @@
 // Pictures whose headers promise little and whose decoding takes much: what a thumbnail page of
 // them and a single one cost, measured as the peak memory of a process that reads them.
+#include "toolkit/pictures/picture_decode.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <vector>
 
@@ -55,7 +58,7 @@ QByteArray iconWithPng(int side)
     return out + png;
 }
 
-enum class Jpeg { ProgressiveArithmetic444, ProgressiveCmyk, BaselineCmyk };
+enum class Jpeg { Progressive444, ProgressiveArithmetic444, ProgressiveCmyk, BaselineCmyk };
 
 // A JPEG encoded at 16 x 16 whose frame header then claims width x height: its few bytes of
 // scan data run out long before the picture is complete.
@@ -68,7 +71,7 @@ QByteArray claimingJpeg(Jpeg kind, int width, int height)
     unsigned char* memory = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &memory, &size);
-    const bool cmyk = kind != Jpeg::ProgressiveArithmetic444;
+    const bool cmyk = kind == Jpeg::ProgressiveCmyk || kind == Jpeg::BaselineCmyk;
     info.image_width = info.image_height = 16;
     info.input_components = cmyk ? 4 : 3;
     info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -100,6 +103,78 @@ QByteArray claimingJpeg(Jpeg kind, int width, int height)
         at += 2 + (quint8(out[at + 2]) << 8 | quint8(out[at + 3]));
     }
     return out;
+}
+
+// The JPEG with its first scan repeated until it holds `scans` of them: each repeat is one more
+// pass over every block.
+QByteArray withScans(const QByteArray& jpeg, int scans)
+{
+    int held = 0;
+    for (qsizetype at = 0; (at = jpeg.indexOf("\xff\xda", at)) >= 0; at += 2)
+        ++held;
+    const qsizetype first = jpeg.indexOf("\xff\xda");
+    qsizetype end = first + 2 + (quint8(jpeg[first + 2]) << 8 | quint8(jpeg[first + 3]));
+    // The entropy-coded data holds 0xff only before 0x00 or a restart marker.
+    for (; end + 1 < jpeg.size(); ++end) {
+        const auto next = quint8(jpeg[end + 1]);
+        if (quint8(jpeg[end]) == 0xff && next != 0x00 && (next < 0xd0 || next > 0xd7))
+            break;
+    }
+    QByteArray out = jpeg.left(end);
+    for (int i = held; i < scans; ++i)
+        out += jpeg.mid(first, end - first);
+    return out + jpeg.mid(end);
+}
+
+void appendRecordHeader(QByteArray& out, quint32 type, quint32 size)
+{
+    appendLe32(out, type);
+    appendLe32(out, size);
+}
+
+// An EMF of about 100 x 100 pixels that draws a JPEG over all of itself with StretchDIBits, the
+// bitmap's header claiming 1 x 1 pixels whatever the JPEG holds.
+QByteArray emfWithJpeg(const QByteArray& jpeg)
+{
+    QByteArray stretch;
+    const qsizetype padded = (jpeg.size() + 3) / 4 * 4; // records keep four-byte steps
+    appendRecordHeader(stretch, 81, quint32(80 + 40 + padded));
+    for (const qint64 v : { 0, 0, 99, 99 }) // bounds
+        appendLe32(stretch, v);
+    for (const qint64 v : { 0, 0, 0, 0, 16, 16 }) // destination, source place and size
+        appendLe32(stretch, v);
+    for (const qint64 v : { qint64(80), qint64(40), qint64(120), jpeg.size() })
+        appendLe32(stretch, v);
+    appendLe32(stretch, 0); // colours: RGB
+    appendLe32(stretch, 0x00cc0020); // copy
+    appendLe32(stretch, 100);
+    appendLe32(stretch, 100);
+    for (const qint64 v : { 40, 1, 1 }) // the bitmap header: size, width, height
+        appendLe32(stretch, v);
+    appendLe16(stretch, 1);
+    appendLe16(stretch, 0);
+    for (const qint64 v : { qint64(4), jpeg.size(), qint64(0), qint64(0), qint64(0), qint64(0) })
+        appendLe32(stretch, v); // JPEG compression
+    stretch += jpeg + QByteArray(padded - jpeg.size(), '\0');
+
+    QByteArray end;
+    appendRecordHeader(end, 14, 20);
+    for (const qint64 v : { 0, 16, 20 })
+        appendLe32(end, v);
+
+    QByteArray out;
+    const qint64 total = 88 + stretch.size() + end.size();
+    appendRecordHeader(out, 1, 88);
+    for (const qint64 v : { 0, 0, 99, 99, 0, 0, 2645, 2645 }) // bounds, frame in 1/100 mm
+        appendLe32(out, v);
+    appendLe32(out, 0x464d4520);
+    appendLe32(out, 0x10000);
+    appendLe32(out, total);
+    appendLe32(out, 3);
+    appendLe32(out, 1); // handles, reserved
+    for (const qint64 v : { 0, 0, 0, 960, 960, 254, 254 }) // no description nor palette;
+        appendLe32(out, v); // device pixels and millimetres
+    return out + stretch + end;
 }
 
 struct Reading
@@ -208,6 +283,51 @@ TEST(HostilePicture, CmykThumbnailsAreDecodedSmall)
     const Reading reading = readInChild(page, thumbnail);
     EXPECT_EQ(reading.loaded, 12);
     EXPECT_LT(reading.peakKib - baselineKib(), 48 << 10);
+}
+
+// A JPEG inside a metafile is read as a JPEG file is: its own header's size counts, whatever the
+// bitmap header around it says, and so do its scans. Those refused leave the metafile drawn
+// without them.
+TEST(HostilePicture, JpegInsideAMetafileMeetsTheLimitsOfAJpegFile)
+{
+    const QByteArray small = claimingJpeg(Jpeg::Progressive444, 16, 16);
+    struct Case
+    {
+        const char* name;
+        QByteArray jpeg;
+        bool drawn;
+    };
+    const Case cases[] = {
+        { "small", small, true },
+        { "60 scans", withScans(small, 60), true },
+        { "20000 scans", withScans(small, 20000), false },
+        { "claims 7000 x 7000", claimingJpeg(Jpeg::Progressive444, 7000, 7000), false },
+        { "cmyk claims 7000 x 7000", claimingJpeg(Jpeg::ProgressiveCmyk, 7000, 7000), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<tk::Picture> picture
+            = tk::decodePicture(QStringLiteral("embedded.emf"), emfWithJpeg(c.jpeg), QSize());
+        ASSERT_TRUE(picture);
+        const QImage& image = picture->image();
+        ASSERT_GT(image.width(), 60);
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_EQ(std::abs(centre.red() - 90) <= 4 && std::abs(centre.blue() - 90) <= 4, c.drawn)
+            << centre.name().toStdString();
+    }
+}
+
+// What refusing them saves: drawing the metafile costs little beside the picture it draws.
+TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
+{
+    const QTemporaryDir dir;
+    const QStringList file = writeCopies(dir, QStringLiteral("embedded.emf"),
+        emfWithJpeg(claimingJpeg(Jpeg::Progressive444, 7000, 7000)), 1);
+    for (const QSize size : { QSize(), thumbnail }) {
+        const Reading reading = readInChild(file, size);
+        EXPECT_EQ(reading.loaded, 1);
+        EXPECT_LT(reading.peakKib - baselineKib(), 32 << 10);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "toolkit/pictures/metafile/dib.h"
 
+#include "toolkit/pictures/embedded_picture.h"
 #include "toolkit/pictures/metafile/gdi_constants.h"
 
 #include <QColor>
@@ -242,11 +243,11 @@ std::optional<QImage> decodeDib(ByteReader info, ByteReader bits, const DibColor
     if (!h)
         return std::nullopt;
     if (h->compression == BI_JPEG || h->compression == BI_PNG) {
-        QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bits.data()),
-            int(std::min<qsizetype>(bits.size(), INT32_MAX)));
-        if (image.isNull())
+        const std::optional<QImage> image
+            = decodeEmbeddedPicture(QByteArrayView(bits.data(), bits.size()), maxDibPixels);
+        if (!image)
             return std::nullopt;
-        return image.convertToFormat(QImage::Format_ARGB32);
+        return image->convertToFormat(QImage::Format_ARGB32);
     }
     const QList<QRgb> palette = readPalette(info, *h, colors);
     QImage image(h->width, h->height, QImage::Format_ARGB32);

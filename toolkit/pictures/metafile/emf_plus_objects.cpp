@@ -1,3 +1,4 @@
+#include "toolkit/pictures/embedded_picture.h"
 #include "toolkit/pictures/metafile/emf_plus.h"
 #include "toolkit/pictures/metafile/record_fields.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr quint32 maxPlusPoints = 1u << 20;
 constexpr quint32 maxObjectBytes = 64u << 20;
+constexpr qint64 maxPixels = qint64(1) << 26;
 
 qint32 relativeValue(ByteReader& r)
 {
@@ -67,10 +69,9 @@ QImage readBitmap(ByteReader& r)
     if (!r.ok())
         return {};
     if (type == BitmapDataTypeCompressed)
-        return QImage::fromData(
-            reinterpret_cast<const uchar*>(r.data() + r.pos()), int(r.remaining()));
-    if (w <= 0 || h <= 0 || qint64(w) * h > (qint64(1) << 26) || stride <= 0
-        || !r.has(qint64(stride) * h))
+        return decodeEmbeddedPicture(QByteArrayView(r.data() + r.pos(), r.remaining()), maxPixels)
+            .value_or(QImage());
+    if (w <= 0 || h <= 0 || qint64(w) * h > maxPixels || stride <= 0 || !r.has(qint64(stride) * h))
         return {};
     const int bits = (format >> 8) & 0xFF;
     QImage image(w, h, QImage::Format_ARGB32);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+
+#include <optional>
+
+namespace tk {
+
+/// Decodes a compressed picture held inside another file (a JPEG or PNG bitmap in a metafile)
+/// under the limits a picture file meets: its size is read from its own header, whatever the
+/// file around it says, and refused beyond `maxPixels`; every buffer its decoding needs counts
+/// against the program's limit; a JPEG goes through the program's own decoder and its scan
+/// limit. Gives the picture at its stored size and in its rows' stored order (not turned by an
+/// EXIF orientation).
+std::optional<QImage> decodeEmbeddedPicture(QByteArrayView bytes, qint64 maxPixels);
+
+} // namespace tk
