@@ -58,11 +58,16 @@ QByteArray iconWithPng(int side)
     return out + png;
 }
 
-enum class Jpeg { Progressive444, ProgressiveArithmetic444, ProgressiveCmyk, BaselineCmyk };
+enum class Jpeg {
+    Baseline444,
+    Progressive444,
+    ProgressiveArithmetic444,
+    ProgressiveCmyk,
+    BaselineCmyk
+};
 
-// A JPEG encoded at 16 x 16 whose frame header then claims width x height: its few bytes of
-// scan data run out long before the picture is complete.
-QByteArray claimingJpeg(Jpeg kind, int width, int height)
+// A JPEG of side x side pixels, all of one grey.
+QByteArray greyJpeg(Jpeg kind, int side)
 {
     jpeg_compress_struct info {};
     jpeg_error_mgr error {};
@@ -72,17 +77,17 @@ QByteArray claimingJpeg(Jpeg kind, int width, int height)
     unsigned long size = 0;
     jpeg_mem_dest(&info, &memory, &size);
     const bool cmyk = kind == Jpeg::ProgressiveCmyk || kind == Jpeg::BaselineCmyk;
-    info.image_width = info.image_height = 16;
+    info.image_width = info.image_height = JDIMENSION(side);
     info.input_components = cmyk ? 4 : 3;
     info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     for (int c = 0; c < info.num_components; ++c)
         info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    if (kind != Jpeg::BaselineCmyk)
+    if (kind != Jpeg::BaselineCmyk && kind != Jpeg::Baseline444)
         jpeg_simple_progression(&info);
     info.arith_code = kind == Jpeg::ProgressiveArithmetic444 ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t(16 * info.input_components), 90);
+    std::vector<unsigned char> row(size_t(side * info.input_components), 90);
     while (info.next_scanline < info.image_height) {
         JSAMPROW rows[] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
@@ -91,6 +96,14 @@ QByteArray claimingJpeg(Jpeg kind, int width, int height)
     QByteArray out(reinterpret_cast<const char*>(memory), qsizetype(size));
     jpeg_destroy_compress(&info);
     std::free(memory);
+    return out;
+}
+
+// A JPEG encoded at 16 x 16 whose frame header then claims width x height: its few bytes of
+// scan data run out long before the picture is complete.
+QByteArray claimingJpeg(Jpeg kind, int width, int height)
+{
+    QByteArray out = greyJpeg(kind, 16);
     for (qsizetype at = 2; at + 9 < out.size();) {
         const auto marker = quint8(out[at + 1]);
         if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xcc) {
@@ -303,7 +316,11 @@ TEST(HostilePicture, JpegInsideAMetafileMeetsTheLimitsOfAJpegFile)
         { "20000 scans", withScans(small, 20000), false },
         { "claims 7000 x 7000", claimingJpeg(Jpeg::Progressive444, 7000, 7000), false },
         { "cmyk claims 7000 x 7000", claimingJpeg(Jpeg::ProgressiveCmyk, 7000, 7000), false },
+        // Whole and sound, but of more pixels than a bitmap in a metafile may have.
+        { "6000 x 6000", greyJpeg(Jpeg::Baseline444, 6000), false },
     };
+    // As in a session that has shown a picture file before, with room made for large ones.
+    ASSERT_TRUE(tk::decodePicture(QStringLiteral("screen.gif"), screenGif(4, 4), QSize()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<tk::Picture> picture
@@ -321,11 +338,13 @@ TEST(HostilePicture, JpegInsideAMetafileMeetsTheLimitsOfAJpegFile)
 TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
 {
     const QTemporaryDir dir;
-    const QStringList file = writeCopies(dir, QStringLiteral("embedded.emf"),
-        emfWithJpeg(claimingJpeg(Jpeg::Progressive444, 7000, 7000)), 1);
+    // A picture file first, as in a session that has shown one before.
+    const QStringList files = writeCopies(dir, QStringLiteral("screen.gif"), screenGif(4, 4), 1)
+        + writeCopies(dir, QStringLiteral("embedded.emf"),
+            emfWithJpeg(claimingJpeg(Jpeg::Progressive444, 7000, 7000)), 1);
     for (const QSize size : { QSize(), thumbnail }) {
-        const Reading reading = readInChild(file, size);
-        EXPECT_EQ(reading.loaded, 1);
+        const Reading reading = readInChild(files, size);
+        EXPECT_EQ(reading.loaded, 2);
         EXPECT_LT(reading.peakKib - baselineKib(), 32 << 10);
     }
 }
