@@ -5,31 +5,116 @@
 #include "toolkit/pictures/picture_size.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace tk {
 
 namespace {
-// Formats whose headers the program does not read are decoded by Qt, with the size its reader
-// reports counted at four bytes a pixel.
-std::optional<QImage> readWithQt(const QByteArray& bytes, qint64 maxPixels)
+// Pictures are read on several threads at once (a page of thumbnails), and the size of the file
+// around an embedded picture says nothing of what decoding it takes. The embedded pictures
+// alive together hold at most this much, in KiB, from the start of their decoding until their
+// pixels are freed; one that needs more waits until it is alone.
+constexpr qint64 sharedKib = 48 * 1024;
+
+QSemaphore& sharedMemory()
+{
+    static QSemaphore memory(static_cast<int>(sharedKib));
+    return memory;
+}
+
+// The shares a thread holds. A thread that holds one already never waits for another: the
+// pictures of one metafile are freed only when it has been drawn, so it would wait for itself.
+using HeldCount = std::shared_ptr<std::atomic<int>>;
+
+const HeldCount& heldByThisThread()
+{
+    thread_local const HeldCount held = std::make_shared<std::atomic<int>>(0);
+    return held;
+}
+
+class Share
+{
+public:
+    explicit Share(qint64 bytes)
+        : m_held(heldByThisThread())
+    {
+        const int kib = static_cast<int>(std::min(sharedKib, bytes / 1024 + 1));
+        if (*m_held == 0)
+            sharedMemory().acquire(kib);
+        else if (!sharedMemory().tryAcquire(kib))
+            return;
+        m_kib = kib;
+        ++*m_held;
+    }
+    ~Share()
+    {
+        if (m_kib == 0)
+            return;
+        sharedMemory().release(m_kib);
+        --*m_held;
+    }
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+private:
+    HeldCount m_held;
+    int m_kib = 0;
+};
+
+// The picture, in `format` where one is given, its pixels holding the share until they are freed.
+QImage holding(QImage image, std::unique_ptr<Share> share, QImage::Format format)
+{
+    struct Held
+    {
+        QImage image;
+        std::unique_ptr<Share> share;
+    };
+    if (format != QImage::Format_Invalid)
+        image.convertTo(format);
+    auto* held = new Held { std::move(image), std::move(share) };
+    QImage& pixels = held->image;
+    QImage shared(
+        pixels.bits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), pixels.format(),
+        [](void* info) { delete static_cast<Held*>(info); }, held);
+    shared.setColorTable(pixels.colorTable());
+    shared.setColorSpace(pixels.colorSpace());
+    shared.setDotsPerMeterX(pixels.dotsPerMeterX());
+    shared.setDotsPerMeterY(pixels.dotsPerMeterY());
+    shared.setOffset(pixels.offset());
+    for (const QString& key : pixels.textKeys())
+        shared.setText(key, pixels.text(key));
+    return shared;
+}
+
+// Decoded by Qt: the formats whose headers the program reads at the cost they give, the others
+// at four bytes a pixel of the size Qt's reader reports.
+std::optional<QImage> readWithQt(const QByteArray& bytes, qint64 maxPixels,
+    const std::optional<RasterCost>& cost, QImage::Format format)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels
-        || qint64(size.width()) * size.height() * 4 > maxDecodedBytes)
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (!size.isValid() || pixels > maxPixels || pixels * 4 > maxDecodedBytes)
         return std::nullopt;
+    auto share = std::make_unique<Share>(cost ? cost->bytes : pixels * 8);
     QImage image = reader.read();
     if (image.isNull() || qint64(image.width()) * image.height() > maxPixels)
         return std::nullopt;
-    return image;
+    return holding(std::move(image), std::move(share), format);
 }
 } // namespace
 
-std::optional<QImage> decodeEmbeddedPicture(QByteArrayView bytes, qint64 maxPixels)
+std::optional<QImage> decodeEmbeddedPicture(
+    QByteArrayView bytes, qint64 maxPixels, QImage::Format format)
 {
     const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     const std::optional<RasterCost> cost = rasterCost(headerReader(data), QSize());
@@ -38,17 +123,19 @@ std::optional<QImage> decodeEmbeddedPicture(QByteArrayView bytes, qint64 maxPixe
         return std::nullopt;
     if (cost && (cost->pixels > maxPixels || cost->bytes > maxDecodedBytes))
         return std::nullopt;
-    std::optional<QImage> image;
-    if (jpeg) {
-        QImage decoded;
-        const jpeg::Outcome outcome
-            = jpeg::decode(data, QSize(), decoded, jpeg::Orientation::Stored);
-        if (outcome == jpeg::Outcome::Unreadable)
-            return std::nullopt;
-        if (outcome == jpeg::Outcome::Decoded)
-            image = std::move(decoded);
+    if (!jpeg)
+        return readWithQt(data, maxPixels, cost, format);
+    // With the copy in ARGB32 that it is drawn from.
+    auto share = std::make_unique<Share>(cost->bytes + cost->pixels * 4);
+    QImage image;
+    const jpeg::Outcome outcome = jpeg::decode(data, QSize(), image, jpeg::Orientation::Stored);
+    if (outcome == jpeg::Outcome::Unsupported) {
+        share.reset();
+        return readWithQt(data, maxPixels, cost, format);
     }
-    return image ? image : readWithQt(data, maxPixels);
+    if (outcome == jpeg::Outcome::Unreadable)
+        return std::nullopt;
+    return holding(std::move(image), std::move(share), format);
 }
 
 } // namespace tk

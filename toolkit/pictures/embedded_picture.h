@@ -12,7 +12,10 @@ namespace tk {
 /// file around it says, and refused beyond `maxPixels`; every buffer its decoding needs counts
 /// against the program's limit; a JPEG goes through the program's own decoder and its scan
 /// limit. Gives the picture at its stored size and in its rows' stored order (not turned by an
-/// EXIF orientation).
-std::optional<QImage> decodeEmbeddedPicture(QByteArrayView bytes, qint64 maxPixels);
+/// EXIF orientation), in `format` or, when that is invalid, as its decoder gives it. Decodes
+/// running together, and the pictures they give while they live, share a bounded amount of
+/// memory: a decode waits for its share, unless its thread holds one already.
+std::optional<QImage> decodeEmbeddedPicture(
+    QByteArrayView bytes, qint64 maxPixels, QImage::Format format = QImage::Format_Invalid);
 
 } // namespace tk

@@ -349,4 +349,21 @@ TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
     }
 }
 
+// The bitmaps inside metafiles of a page are decoded one after the other when each takes more
+// than the page's budget: their files, of a few kilobytes, tell nothing of it.
+TEST(HostilePicture, PageOfMetafilesCostsAboutOneOfThem)
+{
+    const QTemporaryDir dir;
+    const QStringList page = writeCopies(
+        dir, QStringLiteral("embedded.emf"), emfWithJpeg(greyJpeg(Jpeg::Baseline444, 4000)), 12);
+    const Reading one = readInChild(page.mid(0, 1), thumbnail);
+    const Reading twelve = readInChild(page, thumbnail);
+    ASSERT_EQ(one.loaded, 1);
+    ASSERT_EQ(twelve.loaded, 12);
+    const qint64 oneKib = one.peakKib - baselineKib();
+    EXPECT_GT(oneKib, 40 << 10) << "the fixture no longer takes what it should";
+    EXPECT_LT(twelve.peakKib - baselineKib(), oneKib * 3 / 2)
+        << "one " << oneKib << " KiB, twelve " << twelve.peakKib - baselineKib() << " KiB";
+}
+
 } // namespace

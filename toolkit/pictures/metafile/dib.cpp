@@ -243,11 +243,8 @@ std::optional<QImage> decodeDib(ByteReader info, ByteReader bits, const DibColor
     if (!h)
         return std::nullopt;
     if (h->compression == BI_JPEG || h->compression == BI_PNG) {
-        const std::optional<QImage> image
-            = decodeEmbeddedPicture(QByteArrayView(bits.data(), bits.size()), maxDibPixels);
-        if (!image)
-            return std::nullopt;
-        return image->convertToFormat(QImage::Format_ARGB32);
+        return decodeEmbeddedPicture(
+            QByteArrayView(bits.data(), bits.size()), maxDibPixels, QImage::Format_ARGB32);
     }
     const QList<QRgb> palette = readPalette(info, *h, colors);
     QImage image(h->width, h->height, QImage::Format_ARGB32);
