@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
@@ -145,49 +146,102 @@ void appendRecordHeader(QByteArray& out, quint32 type, quint32 size)
     appendLe32(out, size);
 }
 
-// An EMF of about 100 x 100 pixels that draws a JPEG over all of itself with StretchDIBits, the
-// bitmap's header claiming 1 x 1 pixels whatever the JPEG holds.
-QByteArray emfWithJpeg(const QByteArray& jpeg)
+void appendFloat(QByteArray& out, float value)
 {
-    QByteArray stretch;
-    const qsizetype padded = (jpeg.size() + 3) / 4 * 4; // records keep four-byte steps
-    appendRecordHeader(stretch, 81, quint32(80 + 40 + padded));
-    for (const qint64 v : { 0, 0, 99, 99 }) // bounds
-        appendLe32(stretch, v);
-    for (const qint64 v : { 0, 0, 0, 0, 16, 16 }) // destination, source place and size
-        appendLe32(stretch, v);
-    for (const qint64 v : { qint64(80), qint64(40), qint64(120), jpeg.size() })
-        appendLe32(stretch, v);
-    appendLe32(stretch, 0); // colours: RGB
-    appendLe32(stretch, 0x00cc0020); // copy
-    appendLe32(stretch, 100);
-    appendLe32(stretch, 100);
-    for (const qint64 v : { 40, 1, 1 }) // the bitmap header: size, width, height
-        appendLe32(stretch, v);
-    appendLe16(stretch, 1);
-    appendLe16(stretch, 0);
-    for (const qint64 v : { qint64(4), jpeg.size(), qint64(0), qint64(0), qint64(0), qint64(0) })
-        appendLe32(stretch, v); // JPEG compression
-    stretch += jpeg + QByteArray(padded - jpeg.size(), '\0');
+    appendLe32(out, std::bit_cast<quint32>(value));
+}
 
+// The JPEG and zeros up to the next four-byte step, as records keep them.
+QByteArray padded(const QByteArray& bytes)
+{
+    return bytes + QByteArray((4 - bytes.size() % 4) % 4, '\0');
+}
+
+// An EMF of about 100 x 100 pixels holding the given records.
+QByteArray emf(const QByteArray& records)
+{
     QByteArray end;
     appendRecordHeader(end, 14, 20);
     for (const qint64 v : { 0, 16, 20 })
         appendLe32(end, v);
 
     QByteArray out;
-    const qint64 total = 88 + stretch.size() + end.size();
     appendRecordHeader(out, 1, 88);
     for (const qint64 v : { 0, 0, 99, 99, 0, 0, 2645, 2645 }) // bounds, frame in 1/100 mm
         appendLe32(out, v);
     appendLe32(out, 0x464d4520);
     appendLe32(out, 0x10000);
-    appendLe32(out, total);
+    appendLe32(out, 88 + records.size() + end.size());
     appendLe32(out, 3);
     appendLe32(out, 1); // handles, reserved
     for (const qint64 v : { 0, 0, 0, 960, 960, 254, 254 }) // no description nor palette;
         appendLe32(out, v); // device pixels and millimetres
-    return out + stretch + end;
+    return out + records + end;
+}
+
+// A StretchDIBits record that draws a JPEG over the whole picture, the bitmap's header claiming
+// 1 x 1 pixels whatever the JPEG holds.
+QByteArray stretchedJpeg(const QByteArray& jpeg)
+{
+    const QByteArray bits = padded(jpeg);
+    QByteArray out;
+    appendRecordHeader(out, 81, quint32(80 + 40 + bits.size()));
+    for (const qint64 v : { 0, 0, 99, 99 }) // bounds
+        appendLe32(out, v);
+    for (const qint64 v : { 0, 0, 0, 0, 16, 16 }) // destination, source place and size
+        appendLe32(out, v);
+    for (const qint64 v : { qint64(80), qint64(40), qint64(120), jpeg.size() })
+        appendLe32(out, v);
+    appendLe32(out, 0); // colours: RGB
+    appendLe32(out, 0x00cc0020); // copy
+    appendLe32(out, 100);
+    appendLe32(out, 100);
+    for (const qint64 v : { 40, 1, 1 }) // the bitmap header: size, width, height
+        appendLe32(out, v);
+    appendLe16(out, 1);
+    appendLe16(out, 0);
+    for (const qint64 v : { qint64(4), jpeg.size(), qint64(0), qint64(0), qint64(0), qint64(0) })
+        appendLe32(out, v); // JPEG compression
+    return out + bits;
+}
+
+void appendPlusRecord(QByteArray& out, quint16 type, quint16 flags, const QByteArray& data)
+{
+    appendLe16(out, type);
+    appendLe16(out, flags);
+    appendLe32(out, 12 + data.size());
+    appendLe32(out, data.size());
+    out += data;
+}
+
+// A comment record of EMF+ records that draw a JPEG, held as a compressed bitmap whose header
+// claims 1 x 1 pixels, over the whole picture.
+QByteArray plusJpeg(const QByteArray& jpeg)
+{
+    QByteArray header;
+    for (const qint64 v : { 0xdbc01002LL, 0LL, 96LL, 96LL }) // version, flags, resolution
+        appendLe32(header, v);
+    QByteArray image;
+    for (const qint64 v :
+        { 0xdbc01002LL, 1LL, 1LL, 1LL, 4LL, 0x0026200aLL, 1LL }) // a compressed bitmap
+        appendLe32(image, v);
+    image += padded(jpeg);
+    QByteArray draw;
+    appendLe32(draw, 0); // no image attributes
+    appendLe32(draw, 2); // source in pixels
+    for (const float v : { 0.f, 0.f, 16.f, 16.f, 0.f, 0.f, 100.f, 100.f })
+        appendFloat(draw, v);
+
+    QByteArray records;
+    appendPlusRecord(records, 0x4001, 0, header);
+    appendPlusRecord(records, 0x4008, 0x0500, image); // image object 0
+    appendPlusRecord(records, 0x401a, 0, draw); // of object 0
+    appendPlusRecord(records, 0x4002, 0, {});
+    QByteArray out;
+    appendRecordHeader(out, 70, quint32(16 + records.size()));
+    appendLe32(out, quint32(4 + records.size()));
+    appendLe32(out, 0x2b464d45);
+    return out + records;
 }
 
 struct Reading
@@ -308,29 +362,35 @@ TEST(HostilePicture, JpegInsideAMetafileMeetsTheLimitsOfAJpegFile)
     {
         const char* name;
         QByteArray jpeg;
-        bool drawn;
+        bool drawnByStretchDIBits, drawnByEmfPlus;
     };
     const Case cases[] = {
-        { "small", small, true },
-        { "60 scans", withScans(small, 60), true },
-        { "20000 scans", withScans(small, 20000), false },
-        { "claims 7000 x 7000", claimingJpeg(Jpeg::Progressive444, 7000, 7000), false },
-        { "cmyk claims 7000 x 7000", claimingJpeg(Jpeg::ProgressiveCmyk, 7000, 7000), false },
-        // Whole and sound, but of more pixels than a bitmap in a metafile may have.
-        { "6000 x 6000", greyJpeg(Jpeg::Baseline444, 6000), false },
+        { "small", small, true, true },
+        { "60 scans", withScans(small, 60), true, true },
+        { "20000 scans", withScans(small, 20000), false, false },
+        { "claims 9000 x 9000", claimingJpeg(Jpeg::Progressive444, 9000, 9000), false, false },
+        { "cmyk claims 9000 x 9000", claimingJpeg(Jpeg::ProgressiveCmyk, 9000, 9000), false,
+            false },
+        // Whole and sound, but of more pixels than a bitmap of the record may have.
+        { "6000 x 6000", greyJpeg(Jpeg::Baseline444, 6000), false, true },
+        { "8200 x 8200", greyJpeg(Jpeg::Baseline444, 8200), false, false },
     };
     // As in a session that has shown a picture file before, with room made for large ones.
     ASSERT_TRUE(tk::decodePicture(QStringLiteral("screen.gif"), screenGif(4, 4), QSize()));
+    const auto drawn = [](const QByteArray& metafile) {
+        const std::optional<tk::Picture> picture
+            = tk::decodePicture(QStringLiteral("embedded.emf"), metafile, QSize());
+        EXPECT_TRUE(picture);
+        if (!picture || picture->width() < 60)
+            return false;
+        const QImage& image = picture->image();
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        return std::abs(centre.red() - 90) <= 4 && std::abs(centre.blue() - 90) <= 4;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<tk::Picture> picture
-            = tk::decodePicture(QStringLiteral("embedded.emf"), emfWithJpeg(c.jpeg), QSize());
-        ASSERT_TRUE(picture);
-        const QImage& image = picture->image();
-        ASSERT_GT(image.width(), 60);
-        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
-        EXPECT_EQ(std::abs(centre.red() - 90) <= 4 && std::abs(centre.blue() - 90) <= 4, c.drawn)
-            << centre.name().toStdString();
+        EXPECT_EQ(drawn(emf(stretchedJpeg(c.jpeg))), c.drawnByStretchDIBits);
+        EXPECT_EQ(drawn(emf(plusJpeg(c.jpeg))), c.drawnByEmfPlus);
     }
 }
 
@@ -341,7 +401,7 @@ TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
     // A picture file first, as in a session that has shown one before.
     const QStringList files = writeCopies(dir, QStringLiteral("screen.gif"), screenGif(4, 4), 1)
         + writeCopies(dir, QStringLiteral("embedded.emf"),
-            emfWithJpeg(claimingJpeg(Jpeg::Progressive444, 7000, 7000)), 1);
+            emf(stretchedJpeg(claimingJpeg(Jpeg::Progressive444, 7000, 7000))), 1);
     for (const QSize size : { QSize(), thumbnail }) {
         const Reading reading = readInChild(files, size);
         EXPECT_EQ(reading.loaded, 2);
@@ -354,8 +414,8 @@ TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
 TEST(HostilePicture, PageOfMetafilesCostsAboutOneOfThem)
 {
     const QTemporaryDir dir;
-    const QStringList page = writeCopies(
-        dir, QStringLiteral("embedded.emf"), emfWithJpeg(greyJpeg(Jpeg::Baseline444, 4000)), 12);
+    const QStringList page = writeCopies(dir, QStringLiteral("embedded.emf"),
+        emf(stretchedJpeg(greyJpeg(Jpeg::Baseline444, 4000))), 12);
     const Reading one = readInChild(page.mid(0, 1), thumbnail);
     const Reading twelve = readInChild(page, thumbnail);
     ASSERT_EQ(one.loaded, 1);
