@@ -254,6 +254,15 @@ struct Reading
 Reading readInChild(const QStringList& files, QSize thumbnail)
 {
     QProcess child;
+    // Under AddressSanitizer freed memory is held back a while to catch late uses of it; the
+    // child's memory is what is measured, so it gives freed memory back at once.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList asan = environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    asan << QStringLiteral("quarantine_size_mb=0")
+         << QStringLiteral("thread_local_quarantine_size_kb=0");
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), asan.join(QLatin1Char(':')));
+    child.setProcessEnvironment(environment);
     child.start(QStringLiteral(LUMIVUE_BINARY_DIR "/tests/picture_peak"),
         QStringList { QString::number(thumbnail.width()), QString::number(thumbnail.height()) }
             + files);
