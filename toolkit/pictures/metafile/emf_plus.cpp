@@ -247,7 +247,10 @@ void EmfPlus::fill(const QPainterPath& path, const QBrush& brush)
 {
     if (brush.style() == Qt::NoBrush || !m_player.spend(path.elementCount()) || !begin())
         return;
-    m_player.painter()->fillPath(path, brush);
+    QPainter* p = m_player.painter();
+    p->setPen(Qt::NoPen);
+    p->setBrush(brush);
+    m_player.drawPathWithin(path);
     end();
 }
 
@@ -264,7 +267,10 @@ void EmfPlus::stroke(const QPainterPath& path, quint8 penId)
     } else {
         pen.setWidthF(o->penWidth);
     }
-    m_player.painter()->strokePath(path, pen);
+    QPainter* p = m_player.painter();
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    m_player.drawPathWithin(path);
     end();
 }
 

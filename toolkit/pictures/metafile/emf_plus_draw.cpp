@@ -212,7 +212,10 @@ void EmfPlus::drawImage(const PlusObject& image, const QRectF& src, const QPolyg
         const QRectF box = t.map(dest).boundingRect();
         const QSize size(std::clamp(int(std::ceil(box.width())), 1, 4096),
             std::clamp(int(std::ceil(box.height())), 1, 4096));
-        const auto nested = renderNested(image.metafile, size, m_depth + 1);
+        qint64 spent = 0;
+        const auto nested
+            = renderNested(image.metafile, size, m_depth + 1, m_player.workLeft(), &spent);
+        m_player.spend(spent);
         if (!nested)
             return;
         picture = *nested;

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -22,6 +23,9 @@ constexpr double minWmfWidth = 96;
 /// and WMF pictures without a placeable header within 1024 pixels.
 constexpr double maxStandardWmfSide = 1024;
 constexpr int maxNestingDepth = 2;
+/// Pictures of this many pixels or more get the whole work budget, smaller ones less, down to a
+/// fifth for thumbnails: most of the work of drawing grows with the picture's size.
+constexpr double fullBudgetPixels = 250000;
 
 QSize capped(QSizeF size, bool wmf, bool placeable = true)
 {
@@ -104,7 +108,15 @@ template <typename Draw> std::optional<QImage> drawPicture(QSize size, Draw draw
     return image;
 }
 
-std::optional<QImage> renderWmf(const QByteArray& bytes, const WmfInfo& info, QSize target)
+/// The work budget of one drawing and what it spent.
+struct Work
+{
+    qint64 budget = defaultWorkBudget;
+    qint64 spent = 0;
+};
+
+std::optional<QImage> renderWmf(
+    const QByteArray& bytes, const WmfInfo& info, QSize target, Work& work)
 {
     const auto frame = wmfFrame(bytes, info);
     if (!frame)
@@ -112,13 +124,15 @@ std::optional<QImage> renderWmf(const QByteArray& bytes, const WmfInfo& info, QS
     const QSize size = target.isEmpty() ? wmfSize(*frame, info) : target;
     return drawPicture(size, [&](QPainter& painter) {
         Player player(&painter, Dialect::Wmf, QTransform());
+        player.setBudget(std::min(work.budget, workBudget(size)));
         player.setWmfFrame(frame->first, QSizeF(size));
         playWmf(bytes, info, player);
+        work.spent = player.workSpent();
     });
 }
 
 std::optional<QImage> renderEmf(
-    const QByteArray& bytes, const EmfInfo& info, QSize target, int depth, bool fromWmf = false)
+    const QByteArray& bytes, const EmfInfo& info, QSize target, int depth, bool fromWmf, Work& work)
 {
     const auto natural = emfSize(info);
     if (!natural)
@@ -126,8 +140,10 @@ std::optional<QImage> renderEmf(
     const QSize size = target.isEmpty() ? *natural : target;
     return drawPicture(size, [&](QPainter& painter) {
         Player player(&painter, Dialect::Emf, emfDeviceToOutput(info, QSizeF(size)));
+        player.setBudget(std::min(work.budget, workBudget(size)));
         player.setPenColoredBlits(fromWmf);
         playEmf(bytes, info, player, depth);
+        work.spent = player.workSpent();
     });
 }
 
@@ -146,16 +162,16 @@ auto withPicture(const QByteArray& bytes, OnEmf onEmf, OnWmf onWmf) -> decltype(
     return onWmf(*wmf);
 }
 
-std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth)
+std::optional<QImage> renderAny(const QByteArray& bytes, QSize target, int depth, Work& work)
 {
     if (depth > maxNestingDepth)
         return std::nullopt;
     return withPicture(
         bytes,
         [&](const QByteArray& emfBytes, const EmfInfo& emf, bool fromWmf) {
-            return renderEmf(emfBytes, emf, target, depth, fromWmf);
+            return renderEmf(emfBytes, emf, target, depth, fromWmf, work);
         },
-        [&](const WmfInfo& wmf) { return renderWmf(bytes, wmf, target); });
+        [&](const WmfInfo& wmf) { return renderWmf(bytes, wmf, target, work); });
 }
 
 } // namespace
@@ -177,18 +193,38 @@ std::optional<QSize> naturalSize(const QByteArray& bytes)
     }
 }
 
-std::optional<QImage> render(const QByteArray& bytes, QSize target)
+std::optional<CountedRender> renderCounted(const QByteArray& bytes, QSize target)
 {
     try {
-        return renderAny(bytes, target, 0);
+        Work work;
+        auto image = renderAny(bytes, target, 0, work);
+        if (!image)
+            return std::nullopt;
+        return CountedRender { std::move(*image), work.spent };
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }
 
-std::optional<QImage> renderNested(const QByteArray& bytes, QSize size, int depth)
+std::optional<QImage> render(const QByteArray& bytes, QSize target)
 {
-    return renderAny(bytes, size, depth);
+    auto counted = renderCounted(bytes, target);
+    return counted ? std::optional(std::move(counted->image)) : std::nullopt;
+}
+
+std::optional<QImage> renderNested(
+    const QByteArray& bytes, QSize size, int depth, qint64 budget, qint64* spent)
+{
+    Work work { budget };
+    auto image = renderAny(bytes, size, depth, work);
+    *spent = work.spent;
+    return image;
+}
+
+qint64 workBudget(QSize size)
+{
+    const double pixels = double(std::max(size.width(), 0)) * std::max(size.height(), 0);
+    return qint64(double(defaultWorkBudget) * std::clamp(pixels / fullBudgetPixels, 0.2, 1.0));
 }
 
 bool looksLikeMetafile(const QByteArray& bytes)

@@ -17,6 +17,21 @@ std::optional<QSize> naturalSize(const QByteArray& bytes);
 /// white; nothing for an unreadable file. Never throws.
 std::optional<QImage> render(const QByteArray& bytes, QSize target = {});
 
+/// A drawn picture and the work its drawing took, in the units of the budget that bounds it.
+struct CountedRender
+{
+    QImage image;
+    qint64 work = 0;
+};
+
+/// As `render`, telling the work as well. Every record's cost is counted before it is drawn,
+/// and one that would take more than is left is drawn in a cheaper form or left out, so the work
+/// never exceeds the budget of the picture's size.
+std::optional<CountedRender> renderCounted(const QByteArray& bytes, QSize target = {});
+
+/// The work a picture drawn at `size` may take, in the units `renderCounted` tells.
+qint64 workBudget(QSize size);
+
 /// Whether the bytes begin like a WMF (placeable or standard) or an EMF.
 bool looksLikeMetafile(const QByteArray& bytes);
 

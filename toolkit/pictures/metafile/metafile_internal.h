@@ -8,7 +8,9 @@
 
 namespace tk::metafile {
 
-/// Draws a metafile nested in another (an EMF+ image) at `size`; `depth` bounds the nesting.
-std::optional<QImage> renderNested(const QByteArray& bytes, QSize size, int depth);
+/// Draws a metafile nested in another (an EMF+ image) at `size` within `budget` units of work,
+/// telling what it `spent`; `depth` bounds the nesting.
+std::optional<QImage> renderNested(
+    const QByteArray& bytes, QSize size, int depth, qint64 budget, qint64* spent);
 
 } // namespace tk::metafile

@@ -7,8 +7,6 @@ namespace tk::metafile {
 
 namespace {
 
-constexpr qint64 maxWork = qint64(20) * 1000 * 1000;
-constexpr qint64 maxMilliseconds = 1500;
 constexpr qsizetype maxSavedStates = 1024;
 constexpr int maxClipElements = 40000;
 /// Boolean operations on paths grow fast with their size; larger clips combine as rectangles.
@@ -96,16 +94,18 @@ Player::Player(QPainter* painter, Dialect dialect, const QTransform& deviceToOut
     , m_dialect(dialect)
     , m_deviceToOutput(deviceToOutput)
 {
-    m_clock.start();
     updateTransform();
 }
 
 bool Player::spend(qint64 units)
 {
-    m_work += std::max<qint64>(units, 0);
-    if (m_work > maxWork || m_clock.elapsed() > maxMilliseconds)
+    units = std::max<qint64>(units, 0);
+    if (m_exhausted || units > m_budget - m_work) {
         m_exhausted = true;
-    return !m_exhausted;
+        return false;
+    }
+    m_work += units;
+    return true;
 }
 
 void Player::setWmfFrame(const QRectF& window, const QSizeF& output)

@@ -2,7 +2,6 @@
 
 #include "toolkit/pictures/metafile/gdi_objects.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -14,6 +13,9 @@
 namespace tk::metafile {
 
 enum class Dialect { Wmf, Emf };
+
+/// The work a picture may take unless told otherwise, in the units of `Player::spend`.
+constexpr qint64 defaultWorkBudget = qint64(20) * 1000 * 1000;
 
 /// The state a SaveDC keeps.
 struct DcState
@@ -79,7 +81,19 @@ public:
     /// output picture.
     Player(QPainter* painter, Dialect dialect, const QTransform& deviceToOutput);
 
+    /// Adds `units` of work; gives false, from then on, when they are more than what is left.
     bool spend(qint64 units);
+    /// The work the picture may take, in units of about 50 ns of drawing on one core; the same
+    /// on every run, whatever else the machine is doing.
+    void setBudget(qint64 units) { m_budget = units; }
+    qint64 workLeft() const;
+    qint64 workSpent() const { return m_work; }
+    /// Draws `path` with the painter's pen, brush and transform, as QPainter::drawPath does,
+    /// within the work left: a path whose rasterising would cost more is drawn by coverage
+    /// instead (the same shapes, in a time that grows with their edges and not their square),
+    /// less finely sampled as less is left, and left out when even that is too much. Gives
+    /// false when it is left out.
+    bool drawPathWithin(const QPainterPath& path);
     DcState& dc() { return m_dc; }
     const QRectF& drawnBounds() const { return m_drawnBounds; }
 
@@ -225,8 +239,8 @@ private:
     QRectF m_drawnBounds;
     bool m_noted = false;
     qint64 m_work = 0;
+    qint64 m_budget = defaultWorkBudget;
     bool m_exhausted = false;
-    QElapsedTimer m_clock;
 };
 
 } // namespace tk::metafile

@@ -195,12 +195,12 @@ void Player::drawFill(const QPainterPath& path, const QTransform& t, const Brush
         const QTransform inverse = t.inverted();
         if (brush.style == BS_HATCHED && m_dc.bkMode == OPAQUE) {
             m_painter->setBrush(m_dc.bkColor);
-            m_painter->drawPath(path);
+            drawPathWithin(path);
         }
         qb.setTransform(inverse);
     }
     m_painter->setBrush(qb);
-    m_painter->drawPath(path);
+    drawPathWithin(path);
 }
 
 void Player::drawStroke(const QPainterPath& path, const QTransform& t)
@@ -210,7 +210,7 @@ void Player::drawStroke(const QPainterPath& path, const QTransform& t)
         return;
     m_painter->setBrush(Qt::NoBrush);
     m_painter->setPen(pen);
-    m_painter->drawPath(path);
+    drawPathWithin(path);
 }
 
 void Player::draw(const QPainterPath& logical, Paint what)

@@ -1,0 +1,180 @@
+#pragma once
+
+// EMF pictures made to be costly to draw: self-intersecting stars and spirals of many points,
+// filled or drawn as wide and dashed lines, clipped by a star, and a large bitmap stretched. Each
+// draws a red square in its top-left corner first, so that what was drawn before the costly
+// record can be checked to stay. Shared by the metafile tests and the benchmark.
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <vector>
+
+namespace support {
+
+/// An EMF of `side` x `side` pixels at 96 dots per inch, built record by record.
+class EmfWriter
+{
+public:
+    explicit EmfWriter(int side)
+        : m_side(side)
+    {
+    }
+
+    void record(quint32 type, const QByteArray& payload)
+    {
+        put32(m_body, type);
+        put32(m_body, quint32(8 + payload.size()));
+        m_body.append(payload);
+        ++m_records;
+    }
+    static void put32(QByteArray& b, quint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    }
+    static void put16(QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
+    static QByteArray words(std::initializer_list<qint64> values)
+    {
+        QByteArray b;
+        for (qint64 v : values)
+            put32(b, quint32(v));
+        return b;
+    }
+
+    void pen(quint32 style, int width, quint32 color, quint32 slot = 1)
+    {
+        record(38, words({ slot, style, width, 0, color })); // create pen
+        record(37, words({ slot })); // select
+    }
+    void brush(quint32 color, quint32 slot = 2)
+    {
+        record(39, words({ slot, 0, color, 0 })); // create solid brush
+        record(37, words({ slot }));
+    }
+    void rectangle(int left, int top, int right, int bottom)
+    {
+        record(43, words({ left, top, right, bottom }));
+    }
+    /// A polygon (86) or polyline (87) of 16-bit points.
+    void poly16(quint32 type, const std::vector<QPoint>& points)
+    {
+        QByteArray b = words({ 0, 0, m_side, m_side, qint64(points.size()) });
+        for (const QPoint& p : points) {
+            put16(b, quint16(qint16(p.x())));
+            put16(b, quint16(qint16(p.y())));
+        }
+        record(type, b);
+    }
+
+    QByteArray finish()
+    {
+        record(14, words({ 0, 16, 20 })); // end of file
+        const qint64 frame = std::llround(m_side * 2540.0 / 96);
+        QByteArray header = words({ 0, 0, m_side - 1, m_side - 1, 0, 0, frame, frame });
+        put32(header, 0x464D4520); // signature
+        put32(header, 0x10000); // version
+        put32(header, quint32(88 + m_body.size()));
+        put32(header, quint32(m_records + 1));
+        put16(header, 3); // handles
+        put16(header, 0);
+        header.append(words({ 0, 0, 0, 1920, 1080, 508, 286 }));
+        QByteArray file;
+        put32(file, 1);
+        put32(file, quint32(8 + header.size()));
+        return file + header + m_body;
+    }
+
+private:
+    int m_side;
+    QByteArray m_body;
+    int m_records = 0;
+};
+
+/// A star of `n` points whose edges run nearly across the circle, each crossing most others.
+inline std::vector<QPoint> starPoints(int n, int side)
+{
+    int step = n / 2 - 1;
+    while (step > 1 && std::gcd(n, step) != 1)
+        --step;
+    std::vector<QPoint> points;
+    const double r = side * 0.45, c = side / 2.0;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * double(i) * step / n;
+        points.emplace_back(
+            int(std::lround(c + r * std::cos(a))), int(std::lround(c + r * std::sin(a))));
+    }
+    return points;
+}
+
+/// A spiral of `n` points winding `turns` times out from the centre.
+inline std::vector<QPoint> spiralPoints(int n, int side, int turns)
+{
+    std::vector<QPoint> points;
+    const double c = side / 2.0;
+    for (int i = 0; i < n; ++i) {
+        const double f = double(i) / n, a = 2 * std::numbers::pi * turns * f;
+        points.emplace_back(int(std::lround(c + c * 0.9 * f * std::cos(a))),
+            int(std::lround(c + c * 0.9 * f * std::sin(a))));
+    }
+    return points;
+}
+
+struct HostileMetafile
+{
+    QString name;
+    QByteArray bytes;
+};
+
+/// The side of every picture, in pixels at its natural size.
+constexpr int hostileSide = 800;
+
+/// The costly pictures, from a few thousand points to 65,000.
+inline std::vector<HostileMetafile> hostileMetafiles()
+{
+    constexpr quint32 red = 0x0000FF, blue = 0xFF0000; // COLORREF: blue in the third byte
+    constexpr quint32 geometric = 0x10000, dash = 1, flatCap = 0x200;
+    const int s = hostileSide;
+    auto start = [&] {
+        EmfWriter w(s);
+        w.pen(5, 0, 0); // null pen
+        w.brush(red);
+        w.rectangle(0, 0, 40, 40);
+        return w;
+    };
+    std::vector<HostileMetafile> files;
+    for (int n : { 2000, 10000, 65000 }) {
+        EmfWriter fill = start();
+        fill.pen(0, 1, 0);
+        fill.brush(blue);
+        fill.poly16(86, starPoints(n, s));
+        files.push_back({ QStringLiteral("star %1 filled").arg(n), fill.finish() });
+        EmfWriter wide = start();
+        wide.pen(0, 20, blue);
+        wide.poly16(87, starPoints(n, s));
+        files.push_back({ QStringLiteral("star %1 wide line").arg(n), wide.finish() });
+    }
+    EmfWriter dashed = start();
+    dashed.pen(geometric | dash | flatCap, 12, blue);
+    dashed.poly16(87, starPoints(10000, s));
+    files.push_back({ QStringLiteral("star 10000 wide dashed"), dashed.finish() });
+    EmfWriter spiral = start();
+    spiral.pen(0, 30, blue);
+    spiral.poly16(87, spiralPoints(65000, s, 400));
+    files.push_back({ QStringLiteral("spiral 65000 wide line"), spiral.finish() });
+    EmfWriter clipped = start();
+    clipped.record(59, {}); // begin path
+    clipped.poly16(86, starPoints(10000, s));
+    clipped.record(60, {}); // end path
+    clipped.record(67, EmfWriter::words({ 1 })); // select clip path, intersecting
+    clipped.brush(blue);
+    clipped.rectangle(0, 0, s, s);
+    files.push_back({ QStringLiteral("star 10000 clip"), clipped.finish() });
+    return files;
+}
+
+} // namespace support
