@@ -1,11 +1,12 @@
 #pragma once
 
 // EMF pictures made to be costly to draw: self-intersecting stars and spirals of many points,
-// filled or drawn as wide and dashed lines, clipped by a star, and a large bitmap stretched. Each
-// draws a red square in its top-left corner first, so that what was drawn before the costly
-// record can be checked to stay. Shared by the metafile tests and the benchmark.
+// filled or drawn as wide and dashed lines, or clipped by a star. Each draws a red square in its
+// top-left corner first, so that what was drawn before the costly record can be checked to stay.
+// Shared by the metafile tests and the benchmark.
 
-#include <QByteArray>
+#include "support/emf_writer.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -15,85 +16,6 @@
 #include <vector>
 
 namespace support {
-
-/// An EMF of `side` x `side` pixels at 96 dots per inch, built record by record.
-class EmfWriter
-{
-public:
-    explicit EmfWriter(int side)
-        : m_side(side)
-    {
-    }
-
-    void record(quint32 type, const QByteArray& payload)
-    {
-        put32(m_body, type);
-        put32(m_body, quint32(8 + payload.size()));
-        m_body.append(payload);
-        ++m_records;
-    }
-    static void put32(QByteArray& b, quint32 v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.append(char((v >> (8 * i)) & 0xFF));
-    }
-    static void put16(QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
-    static QByteArray words(std::initializer_list<qint64> values)
-    {
-        QByteArray b;
-        for (qint64 v : values)
-            put32(b, quint32(v));
-        return b;
-    }
-
-    void pen(quint32 style, int width, quint32 color, quint32 slot = 1)
-    {
-        record(38, words({ slot, style, width, 0, color })); // create pen
-        record(37, words({ slot })); // select
-    }
-    void brush(quint32 color, quint32 slot = 2)
-    {
-        record(39, words({ slot, 0, color, 0 })); // create solid brush
-        record(37, words({ slot }));
-    }
-    void rectangle(int left, int top, int right, int bottom)
-    {
-        record(43, words({ left, top, right, bottom }));
-    }
-    /// A polygon (86) or polyline (87) of 16-bit points.
-    void poly16(quint32 type, const std::vector<QPoint>& points)
-    {
-        QByteArray b = words({ 0, 0, m_side, m_side, qint64(points.size()) });
-        for (const QPoint& p : points) {
-            put16(b, quint16(qint16(p.x())));
-            put16(b, quint16(qint16(p.y())));
-        }
-        record(type, b);
-    }
-
-    QByteArray finish()
-    {
-        record(14, words({ 0, 16, 20 })); // end of file
-        const qint64 frame = std::llround(m_side * 2540.0 / 96);
-        QByteArray header = words({ 0, 0, m_side - 1, m_side - 1, 0, 0, frame, frame });
-        put32(header, 0x464D4520); // signature
-        put32(header, 0x10000); // version
-        put32(header, quint32(88 + m_body.size()));
-        put32(header, quint32(m_records + 1));
-        put16(header, 3); // handles
-        put16(header, 0);
-        header.append(words({ 0, 0, 0, 1920, 1080, 508, 286 }));
-        QByteArray file;
-        put32(file, 1);
-        put32(file, quint32(8 + header.size()));
-        return file + header + m_body;
-    }
-
-private:
-    int m_side;
-    QByteArray m_body;
-    int m_records = 0;
-};
 
 /// A star of `n` points whose edges run nearly across the circle, each crossing most others.
 inline std::vector<QPoint> starPoints(int n, int side)

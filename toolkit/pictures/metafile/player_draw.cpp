@@ -50,6 +50,17 @@ double angleOf(const QRectF& box, QPointF p)
     return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180 / std::numbers::pi;
 }
 
+/// The style a pen draws with: GDI draws the dashes and dots of a cosmetic pen only while it is
+/// at most one device unit wide (widths round to whole units), and wider ones solid; a
+/// geometric pen keeps them, scaled to its width.
+quint32 drawnStyle(const Pen& p, double deviceWidth)
+{
+    const quint32 style = p.style & PS_STYLE_MASK;
+    const bool dashed = style == PS_DASH || style == PS_DOT || style == PS_DASHDOT
+        || style == PS_DASHDOTDOT || style == PS_ALTERNATE;
+    return dashed && !(p.style & PS_GEOMETRIC) && deviceWidth >= 1.5 ? PS_SOLID : style;
+}
+
 } // namespace
 
 double axisScale(const QTransform& t)
@@ -129,7 +140,9 @@ QPen Player::outputPen(const QTransform& t) const
     } else {
         pen.setWidthF(p.width);
     }
-    switch (style) {
+    const double deviceWidth
+        = p.width * axisScale(t) / std::max(axisScale(m_deviceToOutput), 1e-12);
+    switch (drawnStyle(p, deviceWidth)) {
     case PS_DASH:
         pen.setStyle(Qt::DashLine);
         break;

@@ -242,14 +242,16 @@ TEST(Metafile, CorpusMatchesTheReferences)
         const char* format;
         double median;
         int beatsBlank;
+        int sizeOk;
     };
-    for (const Floor floor : { Floor { "wmf", 0.97, 75 }, Floor { "emf", 0.95, 295 } }) {
+    for (const Floor floor :
+        { Floor { "wmf", 0.976, 77, 76 }, Floor { "emf", 0.9774, 297, 305 } }) {
         const auto it = figures.find(QString::fromLatin1(floor.format));
         ASSERT_NE(it, figures.end()) << floor.format;
         const Figures& f = it->second;
         EXPECT_GE(median(f.ssim), floor.median) << floor.format;
         EXPECT_GE(f.beatsBlank, floor.beatsBlank) << floor.format;
-        EXPECT_GE(f.sizeOk, int(std::ceil(f.files * 0.98))) << floor.format;
+        EXPECT_GE(f.sizeOk, floor.sizeOk) << floor.format;
     }
 }
 
