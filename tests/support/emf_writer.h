@@ -77,6 +77,25 @@ public:
         record(type, b);
     }
 
+    /// One EMF+ record, to go into `plusComment`.
+    static QByteArray plusRecord(quint16 type, quint16 flags, const QByteArray& data)
+    {
+        QByteArray b;
+        put16(b, type);
+        put16(b, flags);
+        put32(b, quint32(12 + data.size()));
+        put32(b, quint32(data.size()));
+        return b + data;
+    }
+    /// A comment record carrying EMF+ records.
+    void plusComment(const QByteArray& records)
+    {
+        QByteArray b;
+        put32(b, quint32(4 + records.size()));
+        b.append("EMF+", 4);
+        record(70, b + records);
+    }
+
     QByteArray finish()
     {
         record(14, words({ 0, 16, 20 })); // end of file

@@ -30,7 +30,8 @@ struct PlusObject
     QFont font;
 };
 
-/// Plays the EMF+ records of pictures that have no EMF drawing of their own.
+/// Plays the EMF+ records of pictures that have no EMF drawing of their own, or that have one
+/// but whose EMF+ records the player draws in full.
 class EmfPlus
 {
 public:
@@ -42,6 +43,8 @@ public:
 
     /// Plays the EMF+ records of one comment; false ends playback.
     bool play(ByteReader data);
+    /// Whether the player draws every EMF+ record of one comment as its producer meant.
+    static bool understands(ByteReader data);
     /// Inside a GetDC block the EMF records draw.
     bool emfAllowed() const { return m_getDc; }
 

@@ -41,9 +41,25 @@ bool hasEmfDrawing(const QByteArray& bytes, qsizetype from)
     return found;
 }
 
-/// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear; a dual
-/// picture without any EMF drawing is drawn from its EMF+ records as well.
-bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
+/// Whether every EMF+ record of the picture is one the player draws in full.
+bool emfPlusUnderstood(const QByteArray& bytes, qsizetype from)
+{
+    bool understood = true;
+    forEachRecord(bytes, from, [&understood](EmfRecord type, const ByteReader& record) {
+        if (type != EmfRecord::EMR_COMMENT)
+            return true;
+        ByteReader data = record.span(12, record.size() - 12);
+        if (data.u32() == emfPlusSignature)
+            understood = EmfPlus::understands(data.span(4, data.size() - 4));
+        return understood;
+    });
+    return understood;
+}
+
+/// EMF+ only pictures begin with an EMF+ header comment whose dual flag is clear. A dual
+/// picture, which has EMF records for readers that cannot read the EMF+ ones, is drawn from its
+/// EMF+ records too when it has no EMF drawing or when the player understands every EMF+ record.
+bool playsEmfPlus(const QByteArray& bytes, qsizetype headerSize)
 {
     ByteReader r(bytes);
     r.seek(headerSize);
@@ -55,7 +71,8 @@ bool isEmfPlusOnly(const QByteArray& bytes, qsizetype headerSize)
     if (!r.ok() || type != EmfRecord::EMR_COMMENT || signature != emfPlusSignature
         || EmfPlusRecord(plusType) != EmfPlusRecord::EmfPlusHeader)
         return false;
-    return !(plusFlags & EmfPlusDualFlag) || !hasEmfDrawing(bytes, headerSize);
+    return !(plusFlags & EmfPlusDualFlag) || !hasEmfDrawing(bytes, headerSize)
+        || emfPlusUnderstood(bytes, headerSize);
 }
 
 } // namespace
@@ -83,7 +100,7 @@ std::optional<EmfInfo> readEmfInfo(const QByteArray& bytes)
         info.devicePixels = QSizeF(1920, 1080);
         info.deviceMillimetres = QSizeF(1920 * 25.4 / 96, 1080 * 25.4 / 96);
     }
-    info.emfPlusOnly = isEmfPlusOnly(bytes, size);
+    info.playsEmfPlus = playsEmfPlus(bytes, size);
     return info;
 }
 
@@ -108,7 +125,7 @@ void playEmf(const QByteArray& bytes, const EmfInfo& info, Player& player, int d
     player.resizeObjectTable(info.handles);
     EmfRecords records(player);
     std::optional<EmfPlus> plus;
-    if (info.emfPlusOnly)
+    if (info.playsEmfPlus)
         plus.emplace(player, depth);
     forEachRecord(bytes, 0, [&](EmfRecord type, const ByteReader& record) {
         if (record.size() % 4 || type == EmfRecord::EMR_EOF || !player.spend(1))

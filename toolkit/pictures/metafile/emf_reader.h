@@ -16,7 +16,7 @@ struct EmfInfo
     QRectF frame; // hundredths of a millimetre, inclusive
     QSizeF devicePixels;
     QSizeF deviceMillimetres;
-    bool emfPlusOnly = false;
+    bool playsEmfPlus = false;
     quint32 handles = 0;
 };
 
