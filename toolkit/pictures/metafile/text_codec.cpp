@@ -216,8 +216,9 @@ QString fontFamily(const QString& face, quint8 charset)
     if (f.startsWith(QLatin1String("courier")) || f == QLatin1String("consolas")
         || f == QLatin1String("lucida console") || f == QLatin1String("fixedsys"))
         return QStringLiteral("Liberation Mono");
+    // The Symbol font's Greek is a serif one.
     if (f == QLatin1String("symbol"))
-        return QStringLiteral("DejaVu Sans");
+        return QStringLiteral("DejaVu Serif");
     if (f == QLatin1String("calibri"))
         return QStringLiteral("Carlito");
     return f.isEmpty() ? QStringLiteral("DejaVu Sans") : face.trimmed();
