@@ -121,8 +121,7 @@ void Player::text(const TextRun& run)
     if (f.width > 0 && metrics.averageCharWidth() > 0)
         stretch = std::clamp(f.width * s / metrics.averageCharWidth(), 0.05, 20.0);
 
-    const QString text = isSymbolFace(f.face) ? mapSymbolText(run.text.left(maxTextLength))
-                                              : run.text.left(maxTextLength);
+    const QString text = mapFontText(f.face, run.text.left(maxTextLength));
     const QList<double> offsets
         = glyphOffsets(text, run.advances, metrics, s, stretch, m_dc.charExtra);
     const double x = offsets.last();

@@ -10,10 +10,9 @@ namespace tk::metafile {
 QString decodeText(const char* data, qsizetype size, quint8 charset,
     const QList<double>& byteAdvances, QList<double>* charAdvances);
 
-/// Maps text drawn in a Symbol font to the Unicode characters its glyphs show.
-QString mapSymbolText(const QString& text);
-
-bool isSymbolFace(const QString& face);
+/// Maps text drawn in the Symbol or the Wingdings font to the Unicode characters its glyphs
+/// show, where an installed font has them; text in other faces as it is.
+QString mapFontText(const QString& face, const QString& text);
 
 /// The installed family that stands in for a face name of the original platform.
 QString fontFamily(const QString& face, quint8 charset);

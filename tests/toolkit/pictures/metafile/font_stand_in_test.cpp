@@ -16,3 +16,31 @@ TEST(MetafileFontStandIn, SymbolDrawsInAnInstalledSerifGreek)
     EXPECT_NE(symbol, tk::metafile::fontFamily(QStringLiteral("Arial"), 0));
     EXPECT_NE(symbol, tk::metafile::fontFamily(QStringLiteral("Unknown Face"), 0));
 }
+
+// Text in the Symbol and Wingdings fonts draws the characters their glyphs show, given as codes
+// or as the private-use characters that Unicode text gives them; a Wingdings code no installed
+// font has a character for stays as it is, and text in other faces is left alone.
+TEST(MetafileFontStandIn, SymbolAndWingdingsCodesBecomeTheCharactersTheyShow)
+{
+    struct Case
+    {
+        const char* face;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "Symbol", QStringLiteral("abg"), QStringLiteral(u"\u03B1\u03B2\u03B3") },
+        { "symbol", QString(QChar(0xF070)), QStringLiteral(u"\u03C0") },
+        { "Wingdings", QStringLiteral("J"), QStringLiteral(u"\u263A") },
+        { "Wingdings", QString(QChar(0xF0FC)), QStringLiteral(u"\u2714") },
+        { "Wingdings", QStringLiteral("\x81\x8c"), QStringLiteral(u"\u2460\u2776") },
+        { "Wingdings", QStringLiteral("!"), QStringLiteral("!") },
+        { "Arial", QStringLiteral("abJ"), QStringLiteral("abJ") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(tk::metafile::mapFontText(QString::fromLatin1(c.face), c.text), c.shown);
+    }
+    const QString wingdings = tk::metafile::fontFamily(QStringLiteral("Wingdings"), 2);
+    EXPECT_TRUE(QFontDatabase::families().contains(wingdings)) << wingdings.toStdString();
+}
