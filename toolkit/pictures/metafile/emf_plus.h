@@ -104,6 +104,11 @@ QColor plusColor(quint32 argb);
 /// Reads `count` UTF-16 units, as many as there are.
 QString readPlusChars(ByteReader& r, quint32 count);
 QPolygonF readPlusPoints(ByteReader& r, quint32 count, quint16 flags);
+/// The cardinal spline through `points` with `tension` (0 draws straight segments), as GDI+
+/// draws curves: `segments` of them from point `first` (all of them when negative), closed round
+/// to the first point or open.
+QPainterPath cardinalCurve(const QPolygonF& points, double tension, bool closed,
+    qsizetype first = 0, qsizetype segments = -1);
 QRectF readPlusRect(ByteReader& r, bool compressed);
 
 } // namespace tk::metafile

@@ -110,13 +110,7 @@ bool EmfPlus::shapeRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
         break;
     }
     case EmfPlusRecord::EmfPlusDrawLines:
-    case EmfPlusRecord::EmfPlusDrawBeziers:
-    case EmfPlusRecord::EmfPlusDrawCurve:
-    case EmfPlusRecord::EmfPlusDrawClosedCurve: {
-        if (type == EmfPlusRecord::EmfPlusDrawCurve)
-            r.skip(12);
-        if (type == EmfPlusRecord::EmfPlusDrawClosedCurve)
-            r.skip(4);
+    case EmfPlusRecord::EmfPlusDrawBeziers: {
         const quint32 count = r.u32();
         const QPolygonF points = readPlusPoints(r, count, flags);
         if (type == EmfPlusRecord::EmfPlusDrawBeziers && points.size() >= 4) {
@@ -125,18 +119,30 @@ bool EmfPlus::shapeRecord(EmfPlusRecord type, quint16 flags, ByteReader& r)
                 path.cubicTo(points[i], points[i + 1], points[i + 2]);
             stroke(path, id);
         } else {
-            stroke(polygonPath(points,
-                       type == EmfPlusRecord::EmfPlusDrawClosedCurve
-                           || (type == EmfPlusRecord::EmfPlusDrawLines && (flags & FlagA))),
+            stroke(polygonPath(points, type == EmfPlusRecord::EmfPlusDrawLines && (flags & FlagA)),
                 id);
         }
         break;
     }
+    case EmfPlusRecord::EmfPlusDrawCurve: {
+        const float tension = r.f32();
+        const quint32 first = r.u32(), segments = r.u32(), count = r.u32();
+        const QPolygonF points = readPlusPoints(r, count, flags);
+        stroke(cardinalCurve(points, tension, false, first, segments), id);
+        break;
+    }
+    case EmfPlusRecord::EmfPlusDrawClosedCurve: {
+        const float tension = r.f32();
+        const quint32 count = r.u32();
+        stroke(cardinalCurve(readPlusPoints(r, count, flags), tension, true), id);
+        break;
+    }
     case EmfPlusRecord::EmfPlusFillClosedCurve: {
         const quint32 brush = r.u32();
-        r.skip(4);
+        const float tension = r.f32();
         const quint32 count = r.u32();
-        fill(polygonPath(readPlusPoints(r, count, flags), true), brushFor(brush, colorBrush));
+        fill(cardinalCurve(readPlusPoints(r, count, flags), tension, true),
+            brushFor(brush, colorBrush));
         break;
     }
     default:
