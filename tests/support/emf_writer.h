@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
         QByteArray b;
         for (qint64 v : values)
             put32(b, quint32(v));
+        return b;
+    }
+
+    static QByteArray floats(std::initializer_list<float> values)
+    {
+        QByteArray b;
+        for (float v : values) {
+            quint32 bits = 0;
+            std::memcpy(&bits, &v, 4);
+            put32(b, bits);
+        }
         return b;
     }
 

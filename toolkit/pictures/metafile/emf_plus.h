@@ -104,6 +104,9 @@ QColor plusColor(quint32 argb);
 /// Reads `count` UTF-16 units, as many as there are.
 QString readPlusChars(ByteReader& r, quint32 count);
 QPolygonF readPlusPoints(ByteReader& r, quint32 count, quint16 flags);
+/// Reads the data of a path gradient brush, past its type: the centre colour at the centre
+/// point running out to the surrounding colour at the boundary.
+QBrush readPathGradient(ByteReader& r);
 /// The cardinal spline through `points` with `tension` (0 draws straight segments), as GDI+
 /// draws curves: `segments` of them from point `first` (all of them when negative), closed round
 /// to the first point or open.

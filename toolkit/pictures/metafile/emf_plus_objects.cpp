@@ -52,11 +52,8 @@ QBrush readBrush(ByteReader& r)
         }
         return brush;
     }
-    case BrushTypePathGradient: {
-        r.u32();
-        r.u32();
-        return QBrush(plusColor(r.u32()));
-    }
+    case BrushTypePathGradient:
+        return readPathGradient(r);
     default:
         return QBrush(Qt::gray);
     }

@@ -3,24 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
 using support::EmfWriter;
 
 constexpr int side = 200;
-
-QByteArray floats(std::initializer_list<float> values)
-{
-    QByteArray b;
-    for (float v : values) {
-        quint32 bits = 0;
-        std::memcpy(&bits, &v, 4);
-        EmfWriter::put32(b, bits);
-    }
-    return b;
-}
 
 /// A dual picture: its EMF+ records fill a square with half-transparent red, and its EMF
 /// records, for readers without EMF+, fill it with opaque red inside a black outline. `extra`
@@ -31,7 +18,8 @@ QByteArray dualEmf(const QByteArray& extra)
     const QByteArray header = EmfWriter::plusRecord(
         0x4001, 0x0001, EmfWriter::words({ 0xDBC01002, 0, 96, 96 })); // dual
     const QByteArray fill = EmfWriter::plusRecord(0x400A, 0x8000,
-        EmfWriter::words({ 0x80FF0000, 1 }) + floats({ 50, 50, 100, 100 })); // ARGB colour
+        EmfWriter::words({ 0x80FF0000, 1 })
+            + EmfWriter::floats({ 50, 50, 100, 100 })); // ARGB colour
     w.plusComment(header + extra + fill);
     w.pen(0, 3, 0);
     w.brush(0x0000FF);
