@@ -24,7 +24,7 @@ constexpr double minWmfWidth = 96;
 constexpr double maxStandardWmfSide = 1024;
 constexpr int maxNestingDepth = 2;
 /// Pictures of this many pixels or more get the whole work budget, smaller ones less, down to a
-/// fifth for thumbnails: most of the work of drawing grows with the picture's size.
+/// sixth or so for thumbnails: most of the work of drawing grows with the picture's size.
 constexpr double fullBudgetPixels = 250000;
 
 QSize capped(QSizeF size, bool wmf, bool placeable = true)
@@ -224,7 +224,7 @@ std::optional<QImage> renderNested(
 qint64 workBudget(QSize size)
 {
     const double pixels = double(std::max(size.width(), 0)) * std::max(size.height(), 0);
-    return qint64(double(defaultWorkBudget) * std::clamp(pixels / fullBudgetPixels, 0.2, 1.0));
+    return qint64(double(defaultWorkBudget) * std::clamp(pixels / fullBudgetPixels, 0.15, 1.0));
 }
 
 bool looksLikeMetafile(const QByteArray& bytes)
