@@ -2,6 +2,7 @@
 // kind the decoders handle, GIFs and icons made here, and every file of the folders given after
 // it. Each goes in twice, at the natural size and at the thumbnail size.
 #include "picture_input.h"
+#include "tests/support/byte_writer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,17 +16,8 @@
 
 namespace {
 
-void appendU16(QByteArray& out, int value, bool bigEndian = false)
-{
-    const char lo = char(value & 0xff), hi = char(value >> 8 & 0xff);
-    out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
-}
-
-void appendU32(QByteArray& out, int value, bool bigEndian = false)
-{
-    appendU16(out, bigEndian ? value >> 16 : value & 0xffff, bigEndian);
-    appendU16(out, bigEndian ? value & 0xffff : value >> 16, bigEndian);
-}
+using testing_support::appendU16;
+using testing_support::appendU32;
 
 // An APP1 payload holding an orientation, in either byte order.
 QByteArray exif(int orientation, bool bigEndian)

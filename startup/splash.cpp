@@ -12,6 +12,8 @@ namespace startup {
 namespace {
 using tk::twipsRect;
 const QString arial = QStringLiteral("Arial");
+// The splash stands for three seconds unless a key or a click dismisses it first.
+constexpr int showMilliseconds = 3000;
 } // namespace
 
 LantraSplash::LantraSplash(tk::Form& viewer)
@@ -66,7 +68,7 @@ void LantraSplash::Form_Load()
         + QString::number(tk::App::Minor()) + QLatin1Char('.')
         + QString::number(tk::App::Revision()));
     m_viewer.Hide();
-    Timer1.setInterval(3000);
+    Timer1.setInterval(showMilliseconds);
     Timer1.setEnabled(true);
 }
 

@@ -12,7 +12,10 @@ namespace tk {
 class CheckBox : public Control
 {
 public:
-    CheckBox(Container& parent, Rect place, const QString& caption, int value = 1);
+    static constexpr int Unchecked = 0;
+    static constexpr int Checked = 1;
+
+    CheckBox(Container& parent, Rect place, const QString& caption, int value = Checked);
 
     QString Caption() const;
     int Value() const { return m_value; }

@@ -4,16 +4,14 @@
 
 namespace tk {
 
-/// The common dialog, used for its help command: ShowHelp with HelpCommand 9 shows HelpFile in
-/// the program's help viewer, at its default topic unless that file is already shown.
+/// The common dialog, used for its help command: ShowHelp with HelpCommand HelpForceFile shows
+/// HelpFile in the program's help viewer, at its default topic unless that file is already shown.
 class CommonDialog
 {
 public:
     /// The help command that shows one help file: the platform's force-file command.
     static constexpr int HelpForceFile = 9;
 
-    bool CancelError() const { return m_cancelError; }
-    void setCancelError(bool cancelError) { m_cancelError = cancelError; }
     int HelpCommand() const { return m_helpCommand; }
     void setHelpCommand(int command) { m_helpCommand = command; }
     QString HelpFile() const { return m_helpFile; }
@@ -24,7 +22,6 @@ public:
     bool ShowHelp();
 
 private:
-    bool m_cancelError = false;
     int m_helpCommand = 0;
     QString m_helpFile;
 };

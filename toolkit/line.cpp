@@ -26,8 +26,6 @@ private:
 
 Line::Line(Container& parent, int x1, int x2, int y, Color color, int width)
     : Control(new LineWidget(parent.containerWidget(), color), { x1, y, x2 - x1 + 1, width })
-    , m_color(color)
-    , m_width(width)
 {
 }
 

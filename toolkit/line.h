@@ -10,13 +10,6 @@ class Line : public Control
 {
 public:
     Line(Container& parent, int x1, int x2, int y, Color color, int width = 1);
-
-    Color BorderColor() const { return m_color; }
-    int BorderWidth() const { return m_width; }
-
-private:
-    Color m_color;
-    int m_width;
 };
 
 } // namespace tk

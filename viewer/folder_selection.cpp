@@ -51,7 +51,7 @@ void SlideView::cmdChDir_Click()
     if (ChangeType)
         return;
     if (HidControls)
-        ViewControls_Click(8);
+        ViewControls_Click(ViewControls.Index());
     cmdStop.press();
     Num = 0;
     setTypePanelVisible(*this, true);
@@ -63,7 +63,7 @@ void SlideView::cmdChDir_Click()
 void SlideView::cmdType_Click()
 {
     if (HidControls)
-        ViewControls_Click(8);
+        ViewControls_Click(ViewControls.Index());
     if (Dir1.Visible())
         return;
     if (!ChangeType) {
@@ -147,14 +147,16 @@ bool startFolderAdmitted()
 
 void SlideView::chkAll_Click()
 {
-    setTypeBoxes(*this, chkAll.Value() == 0 ? 0 : 1);
+    setTypeBoxes(*this,
+        chkAll.Value() == tk::CheckBox::Unchecked ? tk::CheckBox::Unchecked
+                                                  : tk::CheckBox::Checked);
 }
 
 void SlideView::ApplyFileTypes()
 {
     QString pattern;
     for (const TypeBox& t : typeBoxes) {
-        if ((this->*t.box).Value() == 1)
+        if ((this->*t.box).Value() == tk::CheckBox::Checked)
             pattern += QLatin1String(t.item);
     }
     if (!pattern.isEmpty()) {
@@ -166,8 +168,8 @@ void SlideView::ApplyFileTypes()
                               "file type in the checkbox to the right.\r\rFile Type will be "
                               "reset to ALL."),
         tk::Buttons::OkCancel, QStringLiteral("Lumivue"));
-    chkAll.setValue(1);
-    setTypeBoxes(*this, 1);
+    chkAll.setValue(tk::CheckBox::Checked);
+    setTypeBoxes(*this, tk::CheckBox::Checked);
     File1.setPattern(allTypes);
 }
 

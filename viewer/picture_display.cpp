@@ -28,7 +28,7 @@ void SlideView::ShowPicture()
 {
     HScroll1.setValue(0);
     VScroll1.setValue(0);
-    Picture2.move(20, 20);
+    Picture2.move(restLeft, restTop);
     if (File1.ListCount() > 0) {
         if (auto picture = tk::LoadPicture(picturePath()))
             Picture2.setPicture(std::move(*picture));
@@ -66,7 +66,7 @@ void SlideView::cmdHide_Click()
     if (Thumbs || ChangeType)
         return;
     if (HidControls)
-        ViewControls_Click(8);
+        ViewControls_Click(ViewControls.Index());
     if (!Hid) {
         HidePicture.setCaption(QStringLiteral("View &Current Picture"));
         Picture2.setVisible(false);

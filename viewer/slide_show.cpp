@@ -6,6 +6,8 @@ namespace viewer {
 
 namespace {
 constexpr double firstDelay = 10;
+// The delay is typed in seconds; the timer counts milliseconds, 10^3 to a second.
+constexpr int millisecondDigits = 3;
 } // namespace
 
 // A delay that reads as 0 or less starts nothing and leaves a running show at its pace; the
@@ -33,7 +35,7 @@ void SlideView::cmdShow_Click()
         cmdPause.SetFocus();
     ShowRun = true;
     cmdShow.setBackColor(tk::colors::green);
-    Timer1.setInterval(answer.scaledRounded(3));
+    Timer1.setInterval(answer.scaledRounded(millisecondDigits));
     Timer1.setEnabled(true);
 }
 
@@ -42,7 +44,7 @@ void SlideView::cmdPause_Click()
     if (ChangeType)
         return;
     if (HidControls)
-        ViewControls_Click(8);
+        ViewControls_Click(ViewControls.Index());
     if (!Paused && ShowRun) {
         Timer1.setEnabled(false);
         cmdPause.setCaption(QStringLiteral("Resume"));
@@ -64,7 +66,7 @@ void SlideView::cmdStop_Click()
     if (ChangeType)
         return;
     if (HidControls)
-        ViewControls_Click(8);
+        ViewControls_Click(ViewControls.Index());
     Timer1.setEnabled(false);
     cmdShow.setBackColor(tk::colors::grey);
     ShowRun = false;

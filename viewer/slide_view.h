@@ -155,6 +155,10 @@ public:
     void ViewControls_Click(std::int16_t index);
 
 private:
+    /// Where Picture2 stands, in pixels, whenever a picture is shown: its place at rest.
+    static constexpr int restLeft = 20;
+    static constexpr int restTop = 20;
+
     void wireEvents();
     /// The Dir1 folder, a separator and the selected name without its outer spaces.
     QString picturePath() const;

@@ -8,6 +8,8 @@ namespace viewer {
 
 namespace {
 constexpr int slotCount = 12;
+// Pages advance by one entry less than they show: the last slot of a page is the first of the next.
+constexpr int pageStep = slotCount - 1;
 
 const QString noPicturesPrompt = QStringLiteral("Please Select a Directory with Graphics Files.");
 
@@ -35,7 +37,7 @@ void stepBack(SlideView& v, int steps)
 void SlideView::cmdThumbs_Click()
 {
     if (HidControls)
-        ViewControls_Click(8);
+        ViewControls_Click(ViewControls.Index());
     if (File1.ListCount() < 1) {
         tk::MsgBox(noPicturesPrompt, tk::Buttons::OkOnly, QStringLiteral("Lumivue Slide Viewer"));
         return;
@@ -83,7 +85,7 @@ void SlideView::FillImages()
 
 void SlideView::ThumbsGoBack()
 {
-    stepBack(*this, 22);
+    stepBack(*this, 2 * pageStep);
     File1.setSelected(Num);
 }
 
@@ -100,7 +102,7 @@ void SlideView::AdvanceNo()
 
 void SlideView::BeginThumbSet()
 {
-    stepBack(*this, 11);
+    stepBack(*this, pageStep);
 }
 
 void SlideView::ThumbMode()

@@ -152,7 +152,7 @@ SlideView::SlideView()
     Picture1.setVisible(false);
     HScroll1.setVisible(false);
     VScroll1.setVisible(false);
-    for (int k = 0; k < 12; ++k) {
+    for (std::size_t k = 0; k < images.size(); ++k) {
         images[k]->setVisible(false);
         captions[k]->setBackColor(menuText);
         captions[k]->setForeColor(highlightText);
@@ -217,7 +217,7 @@ void SlideView::Form_Load()
     Picture2.setAutoSize(true);
     Picture1.setBorder(false);
     Picture2.setBorder(false);
-    Picture2.move(20, 20);
+    Picture2.move(restLeft, restTop);
 }
 
 void SlideView::Form_Unload(std::int16_t&)
@@ -278,8 +278,7 @@ void SlideView::StopShow_Click(std::int16_t)
 // The help viewer reports its own failures to nobody: a missing file shows nothing.
 void SlideView::LumivueHelp_Click(std::int16_t)
 {
-    CommonDialog1.setCancelError(true);
-    CommonDialog1.setHelpCommand(9);
+    CommonDialog1.setHelpCommand(tk::CommonDialog::HelpForceFile);
     CommonDialog1.setHelpFile(tk::App::Path() + QStringLiteral("/Lantra.hlp"));
     CommonDialog1.ShowHelp();
 }

@@ -119,8 +119,7 @@ TEST_F(HelpCommand, TheMenuEntryNamesTheHelpFileInTheProgramFolder)
     // No help file lies beside the test program: the entry shows nothing and asks nothing.
     ASSERT_FALSE(QFileInfo::exists(tk::App::Path() + QStringLiteral("/Lantra.hlp")));
     v.LumivueHelp.trigger();
-    EXPECT_TRUE(v.CommonDialog1.CancelError());
-    EXPECT_EQ(v.CommonDialog1.HelpCommand(), 9);
+    EXPECT_EQ(v.CommonDialog1.HelpCommand(), 9); // the force-file command
     EXPECT_EQ(v.CommonDialog1.HelpFile(), tk::App::Path() + QStringLiteral("/Lantra.hlp"));
     EXPECT_FALSE(tk::HelpViewer::isShown());
     EXPECT_TRUE(boxes().shown().empty());

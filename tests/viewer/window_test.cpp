@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 using testing_support::ViewerTest;
@@ -43,16 +45,52 @@ TEST_F(ViewerWindow, EveryMenuEntryPressesItsButtonEvenWhileTheButtonIsHidden)
     }
 }
 
-TEST_F(ViewerWindow, MenuCaptionsCarryTheirAccessKeys)
+// Alt with a menu's underlined letter opens that menu, and an entry's underlined letter then
+// chooses the entry; Alt+O runs the command that sits in the menu bar itself.
+TEST_F(ViewerWindow, EachAccessKeyOpensItsMenuAndChoosesItsEntry)
 {
     auto& v = makeView();
-    EXPECT_EQ(v.FileControl.Caption(), QStringLiteral("&File"));
-    EXPECT_EQ(v.View.Caption(), QStringLiteral("&View"));
-    EXPECT_EQ(v.SlideShow.Caption(), QStringLiteral("&Slide Show"));
-    EXPECT_EQ(v.ViewControls.Caption(), QStringLiteral("Hide View C&ontrols"));
-    EXPECT_EQ(v.Help.Caption(), QStringLiteral("&Help"));
-    EXPECT_EQ(v.ExitOut.Caption(), QStringLiteral("E&xit Program"));
-    EXPECT_EQ(v.ViewThums.Caption(), QStringLiteral("View T&humbnails"));
+    v.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.window()));
+    struct Route
+    {
+        Qt::Key menuKey;
+        tk::Menu& menu;
+        Qt::Key entryKey;
+        tk::MenuItem& entry;
+    };
+    const Route routes[] = { { Qt::Key_F, v.FileControl, Qt::Key_T, v.ChType },
+        { Qt::Key_F, v.FileControl, Qt::Key_D, v.NewDir },
+        { Qt::Key_F, v.FileControl, Qt::Key_X, v.ExitOut },
+        { Qt::Key_V, v.View, Qt::Key_P, v.ViewPrevious },
+        { Qt::Key_V, v.View, Qt::Key_N, v.ViewNext },
+        { Qt::Key_V, v.View, Qt::Key_C, v.HidePicture },
+        { Qt::Key_V, v.View, Qt::Key_H, v.ViewThums } };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.entry.Caption().toStdString());
+        int clicks = 0;
+        r.entry.Click = [&](std::int16_t) { ++clicks; };
+        QTest::keyClick(v.window(), r.menuKey, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.menu.qmenu()->isVisible(); }));
+        QTest::keyClick(r.menu.qmenu(), r.entryKey);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !r.menu.qmenu()->isVisible(); }));
+    }
+    // Menus without entry keys: the menu opens, and Esc closes it again.
+    const std::pair<Qt::Key, tk::Menu*> plainMenus[]
+        = { { Qt::Key_S, &v.SlideShow }, { Qt::Key_H, &v.Help } };
+    for (const auto& [key, menu] : plainMenus) {
+        SCOPED_TRACE(menu->Caption().toStdString());
+        QTest::keyClick(v.window(), key, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->qmenu()->isVisible(); }));
+        QTest::keyClick(menu->qmenu(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->qmenu()->isVisible(); }));
+    }
+    int commands = 0;
+    v.ViewControls.Click = [&](std::int16_t) { ++commands; };
+    QTest::keyClick(v.window(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(commands, 1);
+    EXPECT_FALSE(tk::programEnded());
 }
 
 TEST_F(ViewerWindow, ControlsStandAtTheirPlacesInPixels)

@@ -7,6 +7,21 @@ namespace tk {
 namespace {
 constexpr quint16 orientationTag = 0x0112;
 constexpr quint16 shortType = 3;
+constexpr quint16 tiffMagic = 42;
+constexpr qsizetype directoryEntrySize = 12;
+
+// The orientation values as TIFF names them: where row 0 and column 0 of the stored picture
+// lie in the picture as seen.
+enum Orientation : int {
+    TopLeft = 1,
+    TopRight = 2,
+    BottomRight = 3,
+    BottomLeft = 4,
+    LeftTop = 5,
+    RightTop = 6,
+    RightBottom = 7,
+    LeftBottom = 8,
+};
 
 class TiffReader
 {
@@ -19,7 +34,7 @@ public:
 
     bool valid() const
     {
-        return (m_tiff.startsWith("II") || m_tiff.startsWith("MM")) && u16(2) == 42;
+        return (m_tiff.startsWith("II") || m_tiff.startsWith("MM")) && u16(2) == tiffMagic;
     }
     // Reads outside the data give 0, which no caller takes for a valid value.
     quint16 u16(qsizetype at) const
@@ -45,37 +60,41 @@ int exifOrientation(QByteArrayView app1)
 {
     const QByteArrayView signature("Exif\0\0", 6);
     if (!app1.startsWith(signature))
-        return 1;
+        return TopLeft;
     const TiffReader tiff(app1.sliced(signature.size()));
     if (!tiff.valid())
-        return 1;
+        return TopLeft;
     const qsizetype directory = qsizetype(tiff.u32(4));
     const int entries = tiff.u16(directory);
     for (int i = 0; i < entries; ++i) {
-        const qsizetype entry = directory + 2 + qsizetype(i) * 12;
+        const qsizetype entry = directory + 2 + qsizetype(i) * directoryEntrySize;
         if (tiff.u16(entry) != orientationTag)
             continue;
         const int value = tiff.u16(entry + 8);
-        return tiff.u16(entry + 2) == shortType && value >= 1 && value <= 8 ? value : 1;
+        return tiff.u16(entry + 2) == shortType && value >= TopLeft && value <= LeftBottom
+            ? value
+            : TopLeft;
     }
-    return 1;
+    return TopLeft;
 }
 
 bool swapsAxes(int orientation)
 {
-    return orientation >= 5;
+    return orientation >= LeftTop;
 }
 
 QImage oriented(QImage image, int orientation)
 {
     // Mirror first, then turn: 2 mirrors, 3 turns half way, 4 flips, 5 flips and turns
     // right, 6 turns right, 7 mirrors and turns right, 8 turns left.
-    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7;
-    const bool flip = orientation == 3 || orientation == 4 || orientation == 5;
+    const bool mirror
+        = orientation == TopRight || orientation == BottomRight || orientation == RightBottom;
+    const bool flip
+        = orientation == BottomRight || orientation == BottomLeft || orientation == LeftTop;
     if (mirror || flip)
         image = std::move(image).mirrored(mirror, flip);
-    if (orientation >= 5)
-        image = image.transformed(QTransform().rotate(orientation == 8 ? 270 : 90));
+    if (swapsAxes(orientation))
+        image = image.transformed(QTransform().rotate(orientation == LeftBottom ? 270 : 90));
     return image;
 }
 

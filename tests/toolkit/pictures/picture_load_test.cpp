@@ -1,3 +1,4 @@
+#include "support/byte_writer.h"
 #include "toolkit/pictures/picture.h"
 
 #include <QBuffer>
@@ -19,22 +20,8 @@
 
 namespace {
 
-void appendU16(QByteArray& out, int value, bool bigEndian = false)
-{
-    const char lo = char(value & 0xff), hi = char(value >> 8 & 0xff);
-    out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
-}
-
-void appendU32(QByteArray& out, qint64 value, bool bigEndian = false)
-{
-    if (bigEndian) {
-        appendU16(out, int(value >> 16 & 0xffff), true);
-        appendU16(out, int(value & 0xffff), true);
-    } else {
-        appendU16(out, int(value & 0xffff));
-        appendU16(out, int(value >> 16 & 0xffff));
-    }
-}
+using testing_support::appendU16;
+using testing_support::appendU32;
 
 // A GIF whose frames each fill the screen with one colour. Literal 8-bit LZW codes with a clear
 // code every 100 pixels keep the code width fixed, so no compressor is needed.

@@ -1,3 +1,4 @@
+#include "support/byte_writer.h"
 #include "toolkit/pictures/metafile/metafile.h"
 
 #include <QDir>
@@ -31,23 +32,15 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void putU16(QByteArray& b, quint16 v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-void putU32(QByteArray& b, quint32 v)
-{
-    putU16(b, quint16(v & 0xFFFF));
-    putU16(b, quint16(v >> 16));
-}
+using testing_support::appendU16;
+using testing_support::appendU32;
 
 void wmfRecord(QByteArray& b, quint16 function, std::initializer_list<quint16> params)
 {
-    putU32(b, quint32(3 + params.size()));
-    putU16(b, function);
+    appendU32(b, quint32(3 + params.size()));
+    appendU16(b, function);
     for (quint16 p : params)
-        putU16(b, p);
+        appendU16(b, p);
 }
 
 /// A placeable WMF of 1440 x 720 units at 1440 units an inch with a red rectangle on its right
@@ -55,11 +48,11 @@ void wmfRecord(QByteArray& b, quint16 function, std::initializer_list<quint16> p
 QByteArray redHalfWmf()
 {
     QByteArray b;
-    putU32(b, 0x9AC6CDD7);
+    appendU32(b, 0x9AC6CDD7);
     for (int v : { 0, 0, 0, 1440, 720, 1440, 0, 0, 0 })
-        putU16(b, quint16(v));
+        appendU16(b, quint16(v));
     for (int v : { 1, 9, 0x300, 0, 0, 1, 0, 0, 0 })
-        putU16(b, quint16(v));
+        appendU16(b, quint16(v));
     wmfRecord(b, 0x020C, { 720, 1440 });
     wmfRecord(b, 0x02FC, { 0, 0x00FF, 0x0000, 0 });
     wmfRecord(b, 0x012D, { 0 });
@@ -105,7 +98,7 @@ QByteArray textWmf(qint16 fontHeight)
 {
     QByteArray b;
     for (int v : { 1, 9, 0x300, 0, 0, 1, 0, 0, 0 })
-        putU16(b, quint16(v));
+        appendU16(b, quint16(v));
     wmfRecord(b, 0x020C, { 100, 100 });
     wmfRecord(b, 0x02FB,
         { quint16(fontHeight), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l' });
