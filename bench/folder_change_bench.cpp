@@ -25,7 +25,7 @@ constexpr int pictures = 40000;
 
 QString makeFolder(const QString& parent, const QString& name)
 {
-    const QString folder = QDir(parent).filePath(name);
+    QString folder = QDir(parent).filePath(name);
     QDir().mkpath(folder);
     for (int i = 0; i < pictures; ++i)
         QFile(QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i)).open(QIODevice::WriteOnly);

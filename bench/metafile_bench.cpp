@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -19,7 +20,7 @@ double percentile(std::vector<double> v, double p)
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const auto index = std::size_t(p * double(v.size() - 1) + 0.5);
+    const auto index = std::size_t(std::lround(p * double(v.size() - 1)));
     return v[std::min(index, v.size() - 1)];
 }
 

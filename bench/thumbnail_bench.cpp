@@ -57,6 +57,7 @@ QImage photoLike(quint32 seed)
 std::vector<QString> writePhotos(const QString& folder)
 {
     std::vector<QString> paths;
+    paths.reserve(pictures);
     for (int i = 0; i < pictures; ++i)
         paths.push_back(QDir(folder).filePath(
             QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))));

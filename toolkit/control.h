@@ -61,7 +61,7 @@ public:
 protected:
     Control(QWidget* widget, Rect place);
     /// The object every signal connection of the control lives on, so that none outlives it.
-    QObject* context() const { return m_context; }
+    QObject* context() const { return m_context.data(); }
     virtual void applyColors();
 
 private:

@@ -64,10 +64,11 @@ public:
     bool userActing = false;
 
 protected:
-    // The list gets the focus without choosing an entry for the user.
+    // The list gets the focus without choosing an entry for the user: it skips the handler of
+    // the item view, which would choose the current one.
     void focusInEvent(QFocusEvent* event) override
     {
-        QAbstractScrollArea::focusInEvent(event);
+        QAbstractScrollArea::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call): see above
         viewport()->update();
     }
     void mousePressEvent(QMouseEvent* event) override

@@ -32,7 +32,7 @@ Frame::Frame(Container& parent, Rect place, const QString& caption, bool border)
 {
     auto* frame = static_cast<FrameWidget*>(widget());
     frame->setFlat(!border);
-    applyColors();
+    Frame::applyColors();
     frame->clicked = [this] { dispatch(Click); };
 }
 

@@ -30,7 +30,7 @@ QTextBrowser* window()
         qAddPostRoutine(destroyWindow);
         onProgramEnd(&g_window, [] { g_window->hide(); });
     }
-    return g_window;
+    return g_window.data();
 }
 
 void bringForward(QTextBrowser* browser)

@@ -152,7 +152,7 @@ SlideView::SlideView()
     Picture1.setVisible(false);
     HScroll1.setVisible(false);
     VScroll1.setVisible(false);
-    for (std::size_t k = 0; k < images.size(); ++k) {
+    for (std::size_t k = 0; k != images.size(); ++k) {
         images[k]->setVisible(false);
         captions[k]->setBackColor(menuText);
         captions[k]->setForeColor(highlightText);

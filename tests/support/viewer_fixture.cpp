@@ -10,7 +10,7 @@ QString writePicture(
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
-    const QString path = QDir(folder).filePath(name);
+    QString path = QDir(folder).filePath(name);
     const QByteArray format = QFileInfo(name).suffix().toLower() == QLatin1String("jpeg")
         ? QByteArray("jpg")
         : QFileInfo(name).suffix().toLower().toLatin1();
@@ -20,7 +20,7 @@ QString writePicture(
 
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
 {
-    const QString path = QDir(folder).filePath(name);
+    QString path = QDir(folder).filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);

@@ -77,7 +77,7 @@ protected:
     // One file of each type plus one the pattern never lists.
     QString typesFolder(const QString& name)
     {
-        const QString path = QDir(folder()).filePath(name);
+        QString path = QDir(folder()).filePath(name);
         QDir().mkpath(path);
         writePicture(path, sixFiles[0], 8, 6);
         writePicture(path, sixFiles[2], 8, 6);

@@ -63,6 +63,7 @@ protected:
     static std::vector<int> pageFrom(int first, int n)
     {
         std::vector<int> entries;
+        entries.reserve(12);
         for (int k = 0; k < 12; ++k)
             entries.push_back(((first + k) % n + n) % n);
         return entries;

@@ -82,9 +82,9 @@ TEST_F(ViewerWindow, EachAccessKeyOpensItsMenuAndChoosesItsEntry)
     for (const auto& [key, menu] : plainMenus) {
         SCOPED_TRACE(menu->Caption().toStdString());
         QTest::keyClick(v.window(), key, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->qmenu()->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([menu = menu] { return menu->qmenu()->isVisible(); }));
         QTest::keyClick(menu->qmenu(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->qmenu()->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([menu = menu] { return !menu->qmenu()->isVisible(); }));
     }
     int commands = 0;
     v.ViewControls.Click = [&](std::int16_t) { ++commands; };

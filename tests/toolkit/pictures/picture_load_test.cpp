@@ -282,7 +282,7 @@ class PictureLoad : public ::testing::Test
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -290,7 +290,7 @@ protected:
     }
     QString save(const QString& name, const QImage& image, const char* format)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
@@ -428,6 +428,7 @@ TEST_F(PictureLoad, SizedLoadsOnManyThreadsAgree)
     const auto single = tk::LoadPicture(file, QSize(160, 120));
     ASSERT_TRUE(single.has_value());
     std::vector<std::future<std::optional<tk::Picture>>> loads;
+    loads.reserve(8);
     for (int i = 0; i < 8; ++i)
         loads.push_back(
             std::async(std::launch::async, [&] { return tk::LoadPicture(file, QSize(160, 120)); }));

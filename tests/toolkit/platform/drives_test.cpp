@@ -31,7 +31,7 @@ protected:
     }
     QString file(const QString& relative)
     {
-        const QString path = QDir(dir.path()).filePath(relative);
+        QString path = QDir(dir.path()).filePath(relative);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         return path;
