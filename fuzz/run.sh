@@ -4,7 +4,8 @@
 # it writes itself plus the BMP suite and the sample pictures. New inputs and logs go to the
 # build folder, build-fuzz/ unless FUZZ_BUILD names another; FUZZ_TARGETS picks targets among
 # "wmf emf picture". With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the
-# same inputs on any machine, as CI does.
+# same inputs on any machine, as CI does. A leak fails a target, except one inside the system
+# libraries that fuzz/leak-suppressions.txt lists.
 set -euo pipefail
 seconds=${1:-60}
 if [ -n "${FUZZ_RUNS:-}" ]; then
@@ -16,6 +17,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-"$top/build-fuzz"}
 testdata="$top/../shared/testdata"
 corpus="$testdata/metafiles"
+leaks="$top/fuzz/leak-suppressions.txt"
 
 mkdir -p "$build" && build=$(cd "$build" && pwd)
 CXX=clang++-14 cmake -S "$top/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
@@ -42,7 +44,7 @@ for format in ${FUZZ_TARGETS:-wmf emf picture}; do
     fi
     echo "== fuzz_$format: ${limit[*]}"
     status=0
-    (cd "$build" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    (cd "$build" && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions="$leaks" \
         "./fuzz_$format" "${limit[@]}" -timeout=10 -rss_limit_mb=4096 \
         "${options[@]}" -print_final_stats=1 "$work" "${seeds[@]}" > "$log" 2>&1) || status=$?
     grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Test unit written" "$log" || true
