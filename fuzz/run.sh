@@ -20,7 +20,7 @@ corpus="$testdata/metafiles"
 leaks="$top/fuzz/leak-suppressions.txt"
 
 mkdir -p "$build" && build=$(cd "$build" && pwd)
-CXX=clang++-14 cmake -S "$top/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S "$top/fuzz" --preset fuzz -B "$build" > /dev/null
 cmake --build "$build" -j "$(nproc)" > "$build/build.log" || { cat "$build/build.log"; exit 1; }
 
 for format in ${FUZZ_TARGETS:-wmf emf picture}; do
