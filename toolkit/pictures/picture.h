@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/pictures/decoded_limit.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -26,9 +28,6 @@ public:
 private:
     QImage m_image;
 };
-
-/// The largest decoded picture the program accepts, in bytes (at 4 bytes a pixel).
-inline constexpr qint64 maxDecodedBytes = qint64(1) << 30;
 
 /// Reads a BMP, ICO, WMF, EMF, GIF (first frame) or JPEG file at its own pixel size.
 /// Gives nothing for a file that cannot be read; never throws.

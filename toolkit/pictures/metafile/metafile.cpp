@@ -1,10 +1,10 @@
 #include "toolkit/pictures/metafile/metafile.h"
 
+#include "toolkit/pictures/decoded_limit.h"
 #include "toolkit/pictures/metafile/emf_reader.h"
 #include "toolkit/pictures/metafile/metafile_internal.h"
 #include "toolkit/pictures/metafile/record_types.h"
 #include "toolkit/pictures/metafile/wmf_reader.h"
-#include "toolkit/pictures/picture.h"
 
 #include <QPainter>
 
