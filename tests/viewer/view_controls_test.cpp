@@ -91,7 +91,7 @@ TEST_F(HidingViewControls, EitherOpenPanelFrameRefuses)
         boxes().clearShown();
         frame->setVisible(true);
         boxes().answerMessage(tk::Answer::Ok);
-        v.ViewControls_Click(8);
+        v.ViewControls_Click(v.ViewControls.Index());
         expectRefusal(panelRefusal);
         frame->setVisible(false);
     }

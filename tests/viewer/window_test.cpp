@@ -248,6 +248,7 @@ TEST_F(ViewerWindow, ResizingTheWindowMovesNoControl)
         &v.Label1, &v.TL1, &v.Image12 };
     const auto places = [&] {
         std::vector<QRect> out;
+        out.reserve(all.size());
         for (const tk::Control* c : all)
             out.push_back(QRect(c->Left(), c->Top(), c->Width(), c->Height()));
         return out;
