@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     std::printf("%-26s %9s %10s %10s %10s %10s\n", "file", "bytes", "nat_ms", "nat_work",
         "thumb_ms", "thumb_work");
     for (const auto& file : support::hostileMetafiles()) {
-        qint64 naturalWork = 0, thumbWork = 0;
+        long long naturalWork = 0, thumbWork = 0;
         const double natural = bench::medianMs(runs, [&] {
             const auto r = tk::metafile::renderCounted(file.bytes);
             naturalWork = r ? r->work : -1;
@@ -34,11 +34,12 @@ int main(int argc, char** argv)
         slowestNatural = std::max(slowestNatural, natural);
         slowestThumb = std::max(slowestThumb, thumb);
         std::printf("%-26s %9lld %10.1f %10lld %10.1f %10lld\n", qPrintable(file.name),
-            qint64(file.bytes.size()), natural, naturalWork, thumb, thumbWork);
+            static_cast<long long>(file.bytes.size()), natural, naturalWork, thumb, thumbWork);
     }
     std::printf("\nslowest: natural size %.1f ms, 160x120 %.1f ms (budgets %lld and %lld units)\n",
         slowestNatural, slowestThumb,
-        tk::metafile::workBudget(QSize(support::hostileSide, support::hostileSide)),
-        tk::metafile::workBudget(thumbnail));
+        static_cast<long long>(
+            tk::metafile::workBudget(QSize(support::hostileSide, support::hostileSide))),
+        static_cast<long long>(tk::metafile::workBudget(thumbnail)));
     return 0;
 }

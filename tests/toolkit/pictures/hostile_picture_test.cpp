@@ -247,7 +247,7 @@ QByteArray plusJpeg(const QByteArray& jpeg)
 struct Reading
 {
     int loaded = -1;
-    qint64 peakKib = 0;
+    long long peakKib = 0;
 };
 
 // Reads the files in a process of its own: as one page of thumbnails, or each at full size.
