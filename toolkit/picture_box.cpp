@@ -1,6 +1,7 @@
 #include "toolkit/picture_box.h"
 
 #include "toolkit/dispatch.h"
+#include "toolkit/pictures/picture_ahead.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -68,9 +69,51 @@ PictureBox::PictureBox(Container& parent, Rect place)
     w->setAttribute(Qt::WA_NoMousePropagation);
 }
 
+PictureBox::~PictureBox() = default;
+
 void PictureBox::setPicture(Picture picture)
 {
+    if (m_ahead)
+        m_ahead->dropAll();
+    show(std::move(picture));
+}
+
+bool PictureBox::loadFile(const QString& path)
+{
+    if (!m_ahead)
+        m_ahead = std::make_unique<PictureAhead>();
+    std::optional<Picture> picture = m_ahead->load(path);
+    if (!picture)
+        return false;
+    show(std::move(*picture));
+    return true;
+}
+
+void PictureBox::prepareWhenIdle(std::function<QString()> target)
+{
+    if (!m_ahead)
+        m_ahead = std::make_unique<PictureAhead>();
+    m_ahead->prepareWhenIdle(std::move(target));
+}
+
+QString PictureBox::fileAhead() const
+{
+    return m_ahead ? m_ahead->aheadFile() : QString();
+}
+
+void PictureBox::dropAhead()
+{
+    if (m_ahead)
+        m_ahead->dropAhead();
+}
+
+void PictureBox::show(Picture picture)
+{
+    // The same picture again (a reload of an unchanged file) is drawn where it stands.
+    const bool same = picture.image().cacheKey() == m_picture.image().cacheKey();
     m_picture = std::move(picture);
+    if (same)
+        return;
     fit();
     widget()->update();
 }

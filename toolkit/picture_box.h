@@ -3,7 +3,12 @@
 #include "toolkit/control.h"
 #include "toolkit/pictures/picture.h"
 
+#include <functional>
+#include <memory>
+
 namespace tk {
+
+class PictureAhead;
 
 /// A picture box. With AutoSize it takes its picture's size; it draws the picture at its own
 /// pixel size from the top-left corner, over its background colour.
@@ -11,18 +16,32 @@ class PictureBox : public Control
 {
 public:
     PictureBox(Container& parent, Rect place);
+    ~PictureBox() override;
 
     const Picture& picture() const { return m_picture; }
     /// Replaces the picture, releasing the old one.
     void setPicture(Picture picture);
+    /// Loads a file at its own size in place of the picture, as LoadPicture(path) reads it.
+    /// The file it shows, or one prepared ahead, is not read again while it is unchanged.
+    /// Fails (false, the picture stays) when the file cannot be read.
+    bool loadFile(const QString& path);
+    /// The next time the program is idle, reads ahead on a worker thread the file that `target`
+    /// then names (none for the empty text), for a later loadFile.
+    void prepareWhenIdle(std::function<QString()> target);
+    /// The file read or being read ahead; the empty text for none.
+    QString fileAhead() const;
+    /// Forgets the file read ahead (the list it came from changed).
+    void dropAhead();
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
     void setBorder(bool border);
 
 private:
     void fit();
+    void show(Picture picture);
 
     Picture m_picture;
+    std::unique_ptr<PictureAhead> m_ahead;
     bool m_autoSize = false;
     bool m_border = true;
 };

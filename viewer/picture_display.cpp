@@ -29,13 +29,12 @@ void SlideView::ShowPicture()
     HScroll1.setValue(0);
     VScroll1.setValue(0);
     Picture2.move(restLeft, restTop);
-    if (File1.ListCount() > 0) {
-        if (auto picture = tk::LoadPicture(picturePath()))
-            Picture2.setPicture(std::move(*picture));
-    }
+    if (File1.ListCount() > 0)
+        Picture2.loadFile(picturePath());
     HScroll1.setMax(Picture2.Width() - Picture1.Width());
     VScroll1.setMax(Picture2.Height() - Picture1.Height());
     applyOverhangRule();
+    Picture2.prepareWhenIdle([this] { return aheadPath(); });
 }
 
 void SlideView::HScroll1_Change()

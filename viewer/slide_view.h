@@ -162,6 +162,9 @@ private:
     void wireEvents();
     /// The Dir1 folder, a separator and the selected name without its outer spaces.
     QString picturePath() const;
+    /// The file that the next step or tick in full-size mode would show, read ahead while the
+    /// program is idle; the empty text for none.
+    QString aheadPath() const;
     /// Shows each scroll bar exactly when the picture overhangs the viewing area on its axis.
     void applyOverhangRule();
     /// Opens the picture of thumbnail slot k (1 to 11).

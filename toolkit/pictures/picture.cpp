@@ -113,10 +113,11 @@ QImage decode(const QString& path, const QByteArray& bytes, QSize size)
     return decodeRaster(bytes, size, path.startsWith(QLatin1Char(':')));
 }
 
-std::optional<Picture> read(const QString& path, QSize size)
+std::optional<Picture> read(
+    const QString& path, QSize size, std::optional<FileIdentity>* identity = nullptr)
 {
     try {
-        const std::optional<QByteArray> bytes = readPictureFile(path, maxFileBytes);
+        const std::optional<QByteArray> bytes = readPictureFile(path, maxFileBytes, identity);
         if (!bytes)
             return std::nullopt;
         return decodePicture(path, *bytes, size);
@@ -138,6 +139,11 @@ std::optional<Picture> decodePicture(const QString& path, const QByteArray& byte
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+std::optional<Picture> loadPictureFile(const QString& path, std::optional<FileIdentity>& identity)
+{
+    return read(path, {}, &identity);
 }
 
 std::optional<Picture> LoadPicture(const QString& path)

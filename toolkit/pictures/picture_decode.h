@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture.h"
 
 #include <QByteArray>
@@ -14,5 +15,9 @@ namespace tk {
 /// an invalid `size` keeps the natural size. The path only names the file: a .wmf or .emf name
 /// marks a metafile, a leading ':' one of the program's own resources. Never throws.
 std::optional<Picture> decodePicture(const QString& path, const QByteArray& bytes, QSize size);
+
+/// Reads a picture at its own size as LoadPicture(path) does; `identity` receives the identity
+/// of the file as it was read, or nothing when it was not read.
+std::optional<Picture> loadPictureFile(const QString& path, std::optional<FileIdentity>& identity);
 
 } // namespace tk

@@ -60,9 +60,10 @@ bool readAll(int fd, QByteArray& bytes)
     return true;
 }
 
-// Opens a regular file and gives its size; a folder, a pipe or a device gives nothing.
-// Non-blocking, so that opening a pipe without a writer returns at once.
-std::shared_ptr<FileDescriptor> openRegular(const QString& path, qint64& size)
+// Opens a regular file and gives its size (and identity, when asked); a folder, a pipe or a
+// device gives nothing. Non-blocking, so that opening a pipe without a writer returns at once.
+std::shared_ptr<FileDescriptor> openRegular(
+    const QString& path, qint64& size, std::optional<FileIdentity>* identity = nullptr)
 {
     auto fd = std::make_shared<FileDescriptor>(
         open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -72,16 +73,19 @@ std::shared_ptr<FileDescriptor> openRegular(const QString& path, qint64& size)
     if (fd->get() < 0 || fstat(fd->get(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
     size = info.st_size;
+    if (identity)
+        *identity = identityOf(info);
     return fd;
 }
 } // namespace
 
-std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit)
+std::optional<QByteArray> readPictureFile(
+    const QString& path, qint64 limit, std::optional<FileIdentity>* identity)
 {
     if (path.startsWith(QLatin1Char(':')))
         return readResource(path, limit);
     qint64 size = 0;
-    const std::shared_ptr<FileDescriptor> fd = openRegular(path, size);
+    const std::shared_ptr<FileDescriptor> fd = openRegular(path, size, identity);
     if (!fd || size > limit)
         return std::nullopt;
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);

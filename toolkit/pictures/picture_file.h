@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture_size.h"
 
 #include <QByteArray>
@@ -11,7 +12,9 @@ namespace tk {
 
 /// The bytes of a picture file of at most `limit` bytes. Only regular files (or the program's
 /// own resources, ":/...") are read: a folder, a pipe or a device gives nothing, at once.
-std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit);
+/// `identity`, when given, receives the identity of the file read (a resource has none).
+std::optional<QByteArray> readPictureFile(
+    const QString& path, qint64 limit, std::optional<FileIdentity>* identity = nullptr);
 
 /// A picture file opened to read its headers: its size and a reader of its bytes.
 struct PictureHeader

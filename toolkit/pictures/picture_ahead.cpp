@@ -1,0 +1,223 @@
+#include "toolkit/pictures/picture_ahead.h"
+
+#include "toolkit/pictures/picture_decode.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace tk {
+
+// One read on the worker. The path is fixed before the worker starts; the result is written
+// under the mutex; `wanted` belongs to the user-interface thread alone.
+struct PictureAhead::Job
+{
+    explicit Job(QString file)
+        : path(std::move(file))
+    {
+    }
+
+    const QString path;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::optional<FileIdentity> identity;
+    std::optional<Picture> picture;
+    bool wanted = true;
+};
+
+namespace {
+// Every display with work ahead, for finishWorkAhead; touched on the user-interface thread only.
+std::vector<PictureAhead*>& displays()
+{
+    static std::vector<PictureAhead*> all;
+    return all;
+}
+} // namespace
+
+PictureAhead::PictureAhead()
+    : m_context(std::make_unique<QObject>())
+{
+    displays().push_back(this);
+}
+
+PictureAhead::~PictureAhead()
+{
+    std::erase(displays(), this);
+    // The worker posts its hand-over to the context, which goes only after the worker ended.
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::optional<Picture> PictureAhead::load(const QString& path)
+{
+    const std::optional<FileIdentity> now = identityOf(path);
+    if (now) {
+        if (m_shown && m_shown->path == path && m_shown->identity == *now)
+            return m_shown->picture;
+        if (m_ready && m_ready->path == path && m_ready->identity == *now) {
+            m_shown = std::move(m_ready);
+            m_ready.reset();
+            return m_shown->picture;
+        }
+        if (m_job && m_job->path == path) {
+            const std::shared_ptr<Job> job = finishJob();
+            if (job->picture && job->identity == now) {
+                m_shown = Held { path, *now, std::move(*job->picture) };
+                return m_shown->picture;
+            }
+        }
+    }
+    // A jump elsewhere, or a file changed since it was read: what was ahead is not needed.
+    m_ready.reset();
+    if (m_job)
+        m_job->wanted = false;
+    std::optional<FileIdentity> identity;
+    std::optional<Picture> picture = loadPictureFile(path, identity);
+    if (picture && identity)
+        m_shown = Held { path, *identity, *picture };
+    else if (picture)
+        m_shown.reset();
+    return picture;
+}
+
+void PictureAhead::prepare(const QString& path)
+{
+    if ((m_shown && m_shown->path == path) || (m_ready && m_ready->path == path))
+        return;
+    if (m_job && m_job->path == path) {
+        m_job->wanted = true;
+        m_pending.reset();
+        return;
+    }
+    // One picture ahead at most: the one held goes first, and a read in progress ends first.
+    m_ready.reset();
+    if (m_job) {
+        m_job->wanted = false;
+        m_pending = path;
+        return;
+    }
+    start(path);
+}
+
+void PictureAhead::start(const QString& path)
+{
+    m_job = std::make_shared<Job>(path);
+    m_worker = std::thread([job = m_job, context = m_context.get(), this] {
+        std::optional<FileIdentity> identity;
+        std::optional<Picture> picture = loadPictureFile(job->path, identity);
+        {
+            const std::lock_guard lock(job->mutex);
+            job->identity = identity;
+            job->picture = std::move(picture);
+            job->done = true;
+        }
+        job->finished.notify_all();
+        QMetaObject::invokeMethod(
+            context, [this, job] { handOver(job); }, Qt::QueuedConnection);
+    });
+}
+
+std::shared_ptr<PictureAhead::Job> PictureAhead::finishJob()
+{
+    std::shared_ptr<Job> job = std::move(m_job);
+    {
+        std::unique_lock lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done; });
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    return job;
+}
+
+void PictureAhead::handOver(const std::shared_ptr<Job>& job)
+{
+    if (job != m_job)
+        return; // taken already by a display that needed it
+    finishJob();
+    if (job->wanted && job->picture && job->identity)
+        m_ready = Held { job->path, *job->identity, std::move(*job->picture) };
+    if (m_pending) {
+        const QString next = *m_pending;
+        m_pending.reset();
+        prepare(next);
+    }
+}
+
+void PictureAhead::prepareWhenIdle(std::function<QString()> target)
+{
+    m_idleTarget = std::move(target);
+    if (m_idlePosted)
+        return;
+    m_idlePosted = true;
+    QMetaObject::invokeMethod(
+        m_context.get(), [this] { runIdleRequest(); }, Qt::QueuedConnection);
+}
+
+void PictureAhead::runIdleRequest()
+{
+    m_idlePosted = false;
+    const std::function<QString()> target = std::move(m_idleTarget);
+    m_idleTarget = nullptr;
+    if (!target)
+        return;
+    const QString path = target();
+    if (!path.isEmpty())
+        prepare(path);
+}
+
+QString PictureAhead::aheadFile() const
+{
+    if (m_ready)
+        return m_ready->path;
+    if (m_pending)
+        return *m_pending;
+    return m_job && m_job->wanted ? m_job->path : QString();
+}
+
+void PictureAhead::dropAhead()
+{
+    m_ready.reset();
+    m_pending.reset();
+    m_idleTarget = nullptr;
+    if (m_job)
+        m_job->wanted = false;
+}
+
+void PictureAhead::dropAll()
+{
+    dropAhead();
+    m_shown.reset();
+}
+
+void PictureAhead::settle()
+{
+    if (m_job && m_worker.joinable()) {
+        {
+            std::unique_lock lock(m_job->mutex);
+            m_job->finished.wait(lock, [&] { return m_job->done; });
+        }
+        // After the join the hand-over is posted, for the next round of posted events.
+        m_worker.join();
+    }
+}
+
+void finishWorkAhead()
+{
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        const std::vector<PictureAhead*> all = displays();
+        const bool busy = std::any_of(all.begin(), all.end(),
+            [](const PictureAhead* d) { return d->m_job || d->m_idlePosted; });
+        if (!busy)
+            return;
+        for (PictureAhead* display : all)
+            display->settle();
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "toolkit/pictures/file_identity.h"
+#include "toolkit/pictures/picture.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QObject;
+
+namespace tk {
+
+/// The full-size pictures of one display: the one it shows, and at most one read ahead on a
+/// worker thread. Either is only used while its file is the same as when it was read (device,
+/// inode, size, modification and change times); otherwise the file is read afresh. Lives on
+/// the user-interface thread; results come back to it through one queued hand-over.
+class PictureAhead
+{
+public:
+    PictureAhead();
+    ~PictureAhead();
+    PictureAhead(const PictureAhead&) = delete;
+    PictureAhead& operator=(const PictureAhead&) = delete;
+
+    /// Reads a picture at its own size, as LoadPicture(path) does: the one shown or the one read
+    /// ahead when its file is unchanged, else a fresh read here. Waits for the worker only when
+    /// it is reading this very file.
+    std::optional<Picture> load(const QString& path);
+
+    /// Reads a file ahead on the worker thread, in place of what was ahead before.
+    void prepare(const QString& path);
+    /// The next time the program is idle, asks `target` which file to read ahead (the empty text
+    /// for none) and prepares it. A later request replaces an earlier one not yet run.
+    void prepareWhenIdle(std::function<QString()> target);
+
+    /// The file read ahead, being read or asked for next; the empty text for none.
+    QString aheadFile() const;
+
+    /// Forgets what was read or asked ahead; a read in progress is thrown away when it ends.
+    void dropAhead();
+    /// Forgets the picture shown as well.
+    void dropAll();
+
+private:
+    struct Job;
+    struct Held
+    {
+        QString path;
+        FileIdentity identity;
+        Picture picture;
+    };
+
+    void start(const QString& path);
+    void handOver(const std::shared_ptr<Job>& job);
+    /// Waits for the read in progress and takes it off the worker.
+    std::shared_ptr<Job> finishJob();
+    void runIdleRequest();
+    void settle();
+    friend void finishWorkAhead();
+
+    std::unique_ptr<QObject> m_context;
+    std::optional<Held> m_shown;
+    std::optional<Held> m_ready;
+    std::shared_ptr<Job> m_job;
+    std::thread m_worker;
+    std::optional<QString> m_pending;
+    std::function<QString()> m_idleTarget;
+    bool m_idlePosted = false;
+};
+
+/// Runs the idle requests and waits for every read ahead, handing each result over, until
+/// nothing is left to do. For tests and benchmarks, which have no idle event loop.
+void finishWorkAhead();
+
+} // namespace tk
