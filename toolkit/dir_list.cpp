@@ -1,6 +1,7 @@
 #include "toolkit/dir_list.h"
 
 #include "toolkit/dispatch.h"
+#include "toolkit/folder_read.h"
 #include "toolkit/natural_sort.h"
 
 #include <QApplication>
@@ -10,9 +11,7 @@
 #include <QListWidget>
 #include <QStyle>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <memory>
 
 namespace tk {
 
@@ -28,31 +27,6 @@ QString cleanFolder(const QString& path)
     return QDir::cleanPath(QDir(path).absolutePath());
 }
 
-// One pass over the folder, asking for an entry's type only where the folder gives none (or
-// a link), so that a folder of many files costs little. Hidden folders are left out.
-QStringList subfolders(const QString& folder)
-{
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat info
-            {
-            };
-            isFolder = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (isFolder)
-            names.append(QFile::decodeName(entry->d_name));
-    }
-    closedir(dir);
-    naturalSort(names);
-    return names;
-}
 } // namespace
 
 DirList::DirList(Container& parent, Rect place, const QString& path)
@@ -79,7 +53,8 @@ bool DirList::setPath(const QString& path)
     if (folder == m_path)
         return true;
     m_path = folder;
-    refill();
+    // The file list of the folder change takes the same pass over the folder.
+    const HeldFolderRead held(m_path, refill());
     dispatch(Change);
     return true;
 }
@@ -98,7 +73,7 @@ void DirList::activate(int row)
         setPath(m_entries.at(row));
 }
 
-void DirList::refill()
+std::shared_ptr<const FolderEntries> DirList::refill()
 {
     m_entries.clear();
     m_list->clear();
@@ -120,11 +95,20 @@ void DirList::refill()
         ++depth;
     }
     const QString indent(depth * 2, QLatin1Char(' '));
-    for (const QString& child : subfolders(m_path)) {
+    auto read = std::make_shared<const FolderEntries>(FolderEntries::read(m_path));
+    QStringList subfolders;
+    read->forEach([&](const FolderEntries::Entry& entry) {
+        if (entry.kind == FolderEntries::Kind::Folder)
+            subfolders.append(
+                QFile::decodeName(QByteArray(entry.name.data(), qsizetype(entry.name.size()))));
+    });
+    naturalSort(subfolders);
+    for (const QString& child : subfolders) {
         m_list->addItem(new QListWidgetItem(closed, indent + child));
         m_entries.append(QDir(m_path).filePath(child));
     }
     m_list->setCurrentRow(static_cast<int>(ancestors.size()) - 1);
+    return read;
 }
 
 } // namespace tk

@@ -6,10 +6,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QListWidget;
 
 namespace tk {
+
+class FolderEntries;
 
 /// The folder list: the current folder's ancestors and its subfolders (hidden ones left out).
 /// Activating an entry (double-click or Enter) makes it the current folder.
@@ -33,7 +36,8 @@ public:
     std::function<void()> Change;
 
 private:
-    void refill();
+    /// Lists the folder; gives the read it made.
+    std::shared_ptr<const FolderEntries> refill();
 
     QListWidget* m_list;
     QString m_path;

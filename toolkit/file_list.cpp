@@ -1,6 +1,7 @@
 #include "toolkit/file_list.h"
 
 #include "toolkit/dispatch.h"
+#include "toolkit/folder_read.h"
 #include "toolkit/natural_sort.h"
 #include "toolkit/pictures/file_name.h"
 
@@ -10,15 +11,13 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tk {
@@ -212,63 +211,26 @@ private:
     bool m_ascii;
 };
 
-bool isFile(int dirFd, const char* name, unsigned char type)
-{
-    if (type == DT_REG)
-        return true;
-    if (type != DT_LNK && type != DT_UNKNOWN)
-        return false;
-    struct stat info
-    {
-    };
-    return fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
-}
-
-// The kernel's directory record, as getdents64 fills the buffer with them.
-struct DirectoryRecord
-{
-    quint64 inode;
-    qint64 offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
-
-// Calls `visit(name, type)` for every entry of an open folder, reading many at a time.
-template <typename Visit> void forEachEntry(int dirFd, Visit visit)
-{
-    constexpr size_t bufferBytes = size_t(256) << 10;
-    std::unique_ptr<char[]> buffer(new char[bufferBytes]);
-    for (;;) {
-        const ssize_t got = getdents64(dirFd, buffer.get(), bufferBytes);
-        if (got <= 0)
-            return;
-        for (ssize_t at = 0; at < got;) {
-            const auto* record = reinterpret_cast<const DirectoryRecord*>(buffer.get() + at);
-            visit(record->name, record->type);
-            at += record->length;
-        }
-    }
-}
 } // namespace
 
-QStringList matchingFiles(const QString& folder, const QString& pattern)
+QStringList matchingFiles(const FolderEntries& entries, const QString& pattern)
 {
     QStringList names;
     const NameMatcher matcher(pattern);
-    const int dirFd = open(fileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return names;
-    forEachEntry(dirFd, [&](const char* name, unsigned char type) {
-        const std::string_view bytes(name);
-        if (bytes.front() == '.' || !matcher.matches(bytes) || !isFile(dirFd, name, type))
+    entries.forEach([&](const FolderEntries::Entry& entry) {
+        if (entry.kind != FolderEntries::Kind::File || !matcher.matches(entry.name))
             return;
-        names.append(isAscii(bytes) ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
-                                    : fileNameText(bytes));
+        names.append(isAscii(entry.name)
+                ? QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()))
+                : fileNameText(QByteArrayView(entry.name.data(), qsizetype(entry.name.size()))));
     });
-    close(dirFd);
     naturalSort(names);
     return names;
+}
+
+QStringList matchingFiles(const QString& folder, const QString& pattern)
+{
+    return matchingFiles(FolderEntries::read(folder), pattern);
 }
 
 FileList::FileList(Container& parent, Rect place, const QString& path, const QString& pattern)
@@ -284,6 +246,7 @@ FileList::FileList(Container& parent, Rect place, const QString& path, const QSt
     m_view->setModel(m_model);
     QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, context(),
         [this](const QModelIndex& current) {
+            fill();
             if (!static_cast<FileListView*>(m_view)->userActing || !current.isValid()
                 || current.row() == m_index)
                 return;
@@ -304,11 +267,35 @@ void FileList::setPath(const QString& path)
 void FileList::setPattern(const QString& pattern)
 {
     m_pattern = pattern;
-    refill();
+    if (m_stale)
+        return;
+    m_stale = true;
+    // Before the view next paints, or a box's event loop shows the list.
+    QMetaObject::invokeMethod(
+        context(), [this] { fill(); }, Qt::QueuedConnection);
+}
+
+void FileList::fill() const
+{
+    if (m_stale)
+        refill();
+}
+
+int FileList::ListCount() const
+{
+    fill();
+    return static_cast<int>(m_names.size());
+}
+
+int FileList::ListIndex() const
+{
+    fill();
+    return m_index;
 }
 
 std::optional<QString> FileList::List(int index) const
 {
+    fill();
     if (index < 0 || index >= ListCount())
         return std::nullopt;
     return m_names.at(index);
@@ -316,6 +303,7 @@ std::optional<QString> FileList::List(int index) const
 
 QString FileList::FileName() const
 {
+    fill();
     return List(m_index).value_or(QString());
 }
 
@@ -329,12 +317,21 @@ bool FileList::setSelected(int index)
     return true;
 }
 
-void FileList::refill()
+void FileList::refill() const
 {
-    m_names = matchingFiles(m_path, m_pattern);
+    m_stale = false;
+    const std::shared_ptr<const FolderEntries> kept = takeFolderRead(m_path);
+    QStringList old = std::exchange(
+        m_names, kept ? matchingFiles(*kept, m_pattern) : matchingFiles(m_path, m_pattern));
     m_index = -1;
-    const QSignalBlocker blocker(m_view->selectionModel());
-    m_model->setNames(&m_names);
+    {
+        const QSignalBlocker blocker(m_view->selectionModel());
+        m_model->setNames(&m_names);
+    }
+    // Freeing the names of a large folder takes a while; nothing else holds them.
+    constexpr qsizetype freedHere = 4096;
+    if (old.size() > freedHere)
+        QThreadPool::globalInstance()->start([names = std::move(old)]() mutable { names = {}; });
 }
 
 void FileList::showSelection()

@@ -1,3 +1,4 @@
+#include "toolkit/dir_list.h"
 #include "toolkit/file_list.h"
 #include "toolkit/natural_sort.h"
 
@@ -171,6 +172,62 @@ TEST_F(FileListFolder, SelectingByProgramRunsClickEachTimeAndLeavesOneEntrySelec
     const QModelIndexList selected = view->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front().row(), 2);
+}
+
+TEST_F(FileListFolder, ANewPatternTakesEffectForEveryReadAndSelectionThatFollows)
+{
+    LooseContainer parent;
+    tk::FileList list(parent, { 0, 0, 100, 200 }, folder(), QStringLiteral("*.jpg"));
+    ASSERT_TRUE(list.setSelected(1));
+    list.setPattern(QStringLiteral("*.gif"));
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.List(1), QStringLiteral("ÉTÉ2.gif"));
+
+    // A selection made at once after the pattern belongs to the new list and stays.
+    list.setPattern(QStringLiteral("*.ico;*.bmp"));
+    ASSERT_TRUE(list.setSelected(1));
+    EXPECT_EQ(list.FileName(), QStringLiteral("h.ico"));
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.FileName(), QStringLiteral("h.ico"));
+}
+
+TEST_F(FileListFolder, AFolderChangeListsTheNewFoldersFilesAndSubfoldersAsFreshReadsDo)
+{
+    LooseContainer parent;
+    const QString start = QDir(folder()).filePath(QStringLiteral("folder.jpg"));
+    tk::DirList dirs(parent, { 0, 0, 100, 200 }, start);
+    tk::FileList list(parent, { 0, 0, 100, 200 }, start, QStringLiteral("*.gif"));
+    dirs.Change = [&] {
+        list.setPattern(QStringLiteral("*.jpg"));
+        list.setPath(dirs.Path());
+    };
+    ASSERT_TRUE(dirs.setPath(folder()));
+    const QStringList expected { QStringLiteral("a.jpg"), QStringLiteral("B.JPG"),
+        QStringLiteral("c.jpeg"), QStringLiteral("d.JPEG"), QStringLiteral("link.jpg"),
+        QStringLiteral("photo1.jpg"), QStringLiteral("photo12.jpg"), QStringLiteral("Été.JPG") };
+    QStringList listed;
+    for (int i = 0; i < list.ListCount(); ++i)
+        listed.append(list.List(i).value_or(QString()));
+    EXPECT_EQ(listed, expected);
+    const QStringList entries = dirs.entries();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.mid(entries.size() - 2),
+        QStringList(
+            { path(QStringLiteral("folder.jpg")), path(QStringLiteral("folderlink.jpg")) }));
+
+    // Once the change is over, the folder is read afresh.
+    QFile added(path(QStringLiteral("added.jpg")));
+    ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    added.close();
+    list.setPattern(QStringLiteral("added*"));
+    EXPECT_EQ(list.ListCount(), 1);
+    QDir(folder()).mkdir(QStringLiteral("sub"));
+    ASSERT_TRUE(dirs.setPath(start));
+    ASSERT_TRUE(dirs.setPath(folder()));
+    EXPECT_TRUE(dirs.entries().contains(path(QStringLiteral("sub"))));
+    EXPECT_EQ(list.ListCount(), expected.size() + 1);
 }
 
 } // namespace
