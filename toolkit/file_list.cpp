@@ -11,12 +11,13 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -328,10 +329,15 @@ void FileList::refill() const
         const QSignalBlocker blocker(m_view->selectionModel());
         m_model->setNames(&m_names);
     }
-    // Freeing the names of a large folder takes a while; nothing else holds them.
+    // Freeing the names of a large folder takes a while; nothing else holds them. Where no
+    // thread can be started, they are freed here.
     constexpr qsizetype freedHere = 4096;
-    if (old.size() > freedHere)
-        QThreadPool::globalInstance()->start([names = std::move(old)]() mutable { names = {}; });
+    if (old.size() > freedHere) {
+        try {
+            std::thread([names = std::move(old)]() mutable { names = {}; }).detach();
+        } catch (const std::system_error&) {
+        }
+    }
 }
 
 void FileList::showSelection()

@@ -3,11 +3,13 @@
 #include "toolkit/pictures/picture_decode.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace tk {
@@ -31,6 +33,39 @@ struct PictureAhead::Job
 };
 
 namespace {
+// The worker's word that its read ended. The user-interface thread makes it before the worker
+// starts and the worker only posts it, so nothing the worker wrote travels through it.
+class HandOverEvent final : public QEvent
+{
+public:
+    explicit HandOverEvent(std::function<void()> run)
+        : QEvent(kind())
+        , m_run(std::move(run))
+    {
+    }
+    static QEvent::Type kind()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    void run() const { m_run(); }
+
+private:
+    std::function<void()> m_run;
+};
+
+class HandOverReceiver final : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != HandOverEvent::kind())
+            return QObject::event(event);
+        static_cast<HandOverEvent*>(event)->run();
+        return true;
+    }
+};
+
 // Every display with work ahead, for finishWorkAhead; touched on the user-interface thread only.
 std::vector<PictureAhead*>& displays()
 {
@@ -40,7 +75,7 @@ std::vector<PictureAhead*>& displays()
 } // namespace
 
 PictureAhead::PictureAhead()
-    : m_context(std::make_unique<QObject>())
+    : m_context(std::make_unique<HandOverReceiver>())
 {
     displays().push_back(this);
 }
@@ -107,19 +142,27 @@ void PictureAhead::prepare(const QString& path)
 void PictureAhead::start(const QString& path)
 {
     m_job = std::make_shared<Job>(path);
-    m_worker = std::thread([job = m_job, context = m_context.get(), this] {
-        std::optional<FileIdentity> identity;
-        std::optional<Picture> picture = loadPictureFile(job->path, identity);
-        {
-            const std::lock_guard lock(job->mutex);
-            job->identity = identity;
-            job->picture = std::move(picture);
-            job->done = true;
-        }
-        job->finished.notify_all();
-        QMetaObject::invokeMethod(
-            context, [this, job] { handOver(job); }, Qt::QueuedConnection);
-    });
+    auto finished = std::make_unique<HandOverEvent>([this, job = m_job] { handOver(job); });
+    try {
+        m_worker = std::thread(&PictureAhead::read, m_job, m_context.get(), finished.get());
+        finished.release();
+    } catch (const std::system_error&) {
+        m_job.reset(); // nothing ahead: the file is read when it is asked for
+    }
+}
+
+void PictureAhead::read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished)
+{
+    std::optional<FileIdentity> identity;
+    std::optional<Picture> picture = loadPictureFile(job->path, identity);
+    {
+        const std::lock_guard lock(job->mutex);
+        job->identity = identity;
+        job->picture = std::move(picture);
+        job->done = true;
+    }
+    job->finished.notify_all();
+    QCoreApplication::postEvent(receiver, finished);
 }
 
 std::shared_ptr<PictureAhead::Job> PictureAhead::finishJob()

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+class QEvent;
 class QObject;
 
 namespace tk {
@@ -55,6 +56,8 @@ private:
     };
 
     void start(const QString& path);
+    /// The worker: reads the job's file, then posts `finished` to `receiver`.
+    static void read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished);
     void handOver(const std::shared_ptr<Job>& job);
     /// Waits for the read in progress and takes it off the worker.
     std::shared_ptr<Job> finishJob();
