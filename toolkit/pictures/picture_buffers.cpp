@@ -1,19 +1,23 @@
 #include "toolkit/pictures/picture_buffers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
-#include <vector>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace tk {
 
 namespace {
 // Smaller images come from the ordinary allocator, which reuses their memory anyway.
 constexpr size_t minPooledBytes = size_t(8) << 20;
-// Two buffers: one for the picture on show, one for the next being decoded.
-constexpr size_t maxKeptBuffers = 2;
 constexpr size_t hugePage = size_t(2) << 20;
+// A spare buffer that no picture took for this long goes back to the system.
+constexpr auto spareLife = std::chrono::seconds(3);
 
 struct Mapping
 {
@@ -21,48 +25,72 @@ struct Mapping
     size_t length;
 };
 
+void unmap(Mapping* mapping)
+{
+    if (!mapping)
+        return;
+    munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+
+// One spare buffer at most: the one the last released picture held, for the next picture of
+// about its size (the one read ahead, or the next one shown). Another size drops it at once.
 class BufferPool
 {
 public:
     Mapping* take(size_t bytes)
     {
+        Mapping* dropped = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             // Equal sizes are the usual case (landscape and portrait photos of one camera);
             // a much larger buffer is not tied up for a small picture.
-            const auto found = std::find_if(m_free.begin(), m_free.end(), [&](const Mapping* m) {
-                return m->length >= bytes && m->length - bytes <= bytes / 2 + hugePage;
-            });
-            if (found != m_free.end()) {
-                Mapping* mapping = *found;
-                m_free.erase(found);
-                return mapping;
-            }
+            if (m_spare && m_spare->length >= bytes
+                && m_spare->length - bytes <= bytes / 2 + hugePage)
+                return std::exchange(m_spare, nullptr);
+            dropped = std::exchange(m_spare, nullptr);
         }
+        unmap(dropped);
         return map(bytes);
     }
 
     void give(Mapping* mapping)
     {
-        // The kernel may take the pages back under memory pressure; until then they are reused
-        // without faults.
-        madvise(mapping->base, mapping->length, MADV_FREE);
         Mapping* dropped = nullptr;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_free.size() >= maxKeptBuffers) {
-                dropped = m_free.front();
-                m_free.erase(m_free.begin());
+            dropped = std::exchange(m_spare, mapping);
+            ++m_given;
+            if (!m_reaper) {
+                try {
+                    std::thread([this] { reap(); }).detach();
+                    m_reaper = true;
+                } catch (const std::system_error&) {
+                }
             }
-            m_free.push_back(mapping);
         }
-        if (dropped) {
-            munmap(dropped->base, dropped->length);
-            delete dropped;
-        }
+        m_changed.notify_one();
+        unmap(dropped);
     }
 
 private:
+    // Gives the spare back once it lay unused for its life; never ends.
+    void reap()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_spare != nullptr; });
+            const unsigned long given = m_given;
+            if (m_changed.wait_for(
+                    lock, spareLife, [&] { return m_spare == nullptr || m_given != given; }))
+                continue;
+            Mapping* const dropped = std::exchange(m_spare, nullptr);
+            lock.unlock();
+            unmap(dropped);
+            lock.lock();
+        }
+    }
+
     static Mapping* map(size_t bytes)
     {
         const size_t length = (bytes + hugePage - 1) / hugePage * hugePage;
@@ -78,7 +106,10 @@ private:
     }
 
     std::mutex m_mutex;
-    std::vector<Mapping*> m_free;
+    std::condition_variable m_changed;
+    Mapping* m_spare = nullptr;
+    unsigned long m_given = 0;
+    bool m_reaper = false;
 };
 
 // Never destroyed: pictures may still be released while the program ends.

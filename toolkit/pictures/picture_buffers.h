@@ -5,10 +5,11 @@
 
 namespace tk {
 
-/// A new, uninitialised image of `size` in a 32-bit format. Large images live in buffers that
-/// are kept when their last picture is released and handed to the next image of about the same
-/// size, so that showing one photo after another does not map and fault in fresh memory each
-/// time. Thread-safe.
+/// A new, uninitialised image of `size` in a 32-bit format. Large images live in buffers of
+/// their own; the buffer of the last one released is kept and handed to the next image of about
+/// the same size, so that showing one photo after another does not map and fault in fresh memory
+/// each time. It goes back to the system when an image of another size comes, or after a few
+/// seconds unused. Thread-safe.
 QImage recycledImage(QSize size, QImage::Format format);
 
 } // namespace tk

@@ -1,0 +1,51 @@
+#include "toolkit/pictures/picture_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+const QSize photo(3000, 2000);
+
+// Whether the page at `bits` still belongs to the program.
+bool mapped(const uchar* bits)
+{
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(bits) / page * page);
+    return msync(start, page, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+TEST(PictureBuffers, TheLastReleasedBufferServesTheNextPictureOfItsSizeAndNoOtherIsKept)
+{
+    QImage first = tk::recycledImage(photo, QImage::Format_RGB32);
+    QImage second = tk::recycledImage(photo, QImage::Format_RGB32);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const uchar* firstBits = first.constBits();
+    const uchar* secondBits = second.constBits();
+    ASSERT_NE(firstBits, secondBits);
+
+    first = QImage();
+    EXPECT_TRUE(mapped(firstBits)); // the spare
+    second = QImage();
+    EXPECT_FALSE(mapped(firstBits)); // one spare at most: the older one went back
+    EXPECT_TRUE(mapped(secondBits));
+
+    QImage next = tk::recycledImage(photo, QImage::Format_ARGB32);
+    EXPECT_EQ(next.constBits(), secondBits);
+
+    // A picture of another size takes a buffer of its own; the spare goes back at once.
+    QImage other = tk::recycledImage(photo, QImage::Format_RGB32);
+    next = QImage();
+    ASSERT_TRUE(mapped(secondBits));
+    const QImage larger = tk::recycledImage(photo * 2, QImage::Format_RGB32);
+    ASSERT_FALSE(larger.isNull());
+    EXPECT_FALSE(mapped(secondBits));
+    EXPECT_NE(larger.constBits(), secondBits);
+    other = QImage();
+}
+
+} // namespace
