@@ -212,6 +212,11 @@ private:
     bool m_ascii;
 };
 
+QString nameText(std::string_view name)
+{
+    return isAscii(name) ? QString::fromLatin1(name.data(), qsizetype(name.size()))
+                         : fileNameText(QByteArrayView(name.data(), qsizetype(name.size())));
+}
 } // namespace
 
 QStringList matchingFiles(const FolderEntries& entries, const QString& pattern)
@@ -219,11 +224,8 @@ QStringList matchingFiles(const FolderEntries& entries, const QString& pattern)
     QStringList names;
     const NameMatcher matcher(pattern);
     entries.forEach([&](const FolderEntries::Entry& entry) {
-        if (entry.kind != FolderEntries::Kind::File || !matcher.matches(entry.name))
-            return;
-        names.append(isAscii(entry.name)
-                ? QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()))
-                : fileNameText(QByteArrayView(entry.name.data(), qsizetype(entry.name.size()))));
+        if (entry.kind == FolderEntries::Kind::File && matcher.matches(entry.name))
+            names.append(nameText(entry.name));
     });
     naturalSort(names);
     return names;
@@ -231,7 +233,14 @@ QStringList matchingFiles(const FolderEntries& entries, const QString& pattern)
 
 QStringList matchingFiles(const QString& folder, const QString& pattern)
 {
-    return matchingFiles(FolderEntries::read(folder), pattern);
+    QStringList names;
+    const NameMatcher matcher(pattern);
+    forEachEntry(folder, [&](std::string_view name, FolderEntries::Kind kind) {
+        if (kind == FolderEntries::Kind::File && matcher.matches(name))
+            names.append(nameText(name));
+    });
+    naturalSort(names);
+    return names;
 }
 
 FileList::FileList(Container& parent, Rect place, const QString& path, const QString& pattern)

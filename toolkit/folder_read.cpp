@@ -1,6 +1,6 @@
 #include "toolkit/folder_read.h"
 
-#include <QFile>
+#include "toolkit/pictures/file_name.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,13 +55,12 @@ std::optional<Kept>& kept()
 }
 } // namespace
 
-FolderEntries FolderEntries::read(const QString& folder)
+void forEachEntry(
+    const QString& folder, const std::function<void(std::string_view, FolderEntries::Kind)>& visit)
 {
-    FolderEntries entries;
-    const int dirFd
-        = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = open(fileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        return entries;
+        return;
     constexpr size_t bufferBytes = size_t(256) << 10;
     const std::unique_ptr<char[]> buffer(new char[bufferBytes]);
     for (;;) {
@@ -71,15 +70,22 @@ FolderEntries FolderEntries::read(const QString& folder)
         for (ssize_t at = 0; at < got;) {
             const auto* record = reinterpret_cast<const DirectoryRecord*>(buffer.get() + at);
             at += record->length;
-            if (record->name[0] == '.')
-                continue;
-            const std::string_view name(record->name);
-            entries.m_entries.push_back({ entries.m_names.size(), qsizetype(name.size()),
-                kindOf(dirFd, record->name, record->type) });
-            entries.m_names.append(name.data(), qsizetype(name.size()));
+            if (record->name[0] != '.')
+                visit(record->name, kindOf(dirFd, record->name, record->type));
         }
     }
     close(dirFd);
+}
+
+FolderEntries FolderEntries::read(const QString& folder)
+{
+    FolderEntries entries;
+    forEachEntry(folder, [&](std::string_view name, Kind kind) {
+        if (kind == Kind::Other)
+            return;
+        entries.m_entries.push_back({ entries.m_names.size(), qsizetype(name.size()), kind });
+        entries.m_names.append(name.data(), qsizetype(name.size()));
+    });
     return entries;
 }
 

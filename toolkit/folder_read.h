@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,8 @@
 namespace tk {
 
 /// What one pass over a folder found: each entry's name as the file system spells it and
-/// whether it is a regular file or a folder (links followed). Hidden entries are left out.
+/// whether it is a regular file or a folder (links followed). Hidden entries and those of other
+/// kinds are left out.
 class FolderEntries
 {
 public:
@@ -40,6 +42,12 @@ private:
     QByteArray m_names;
     std::vector<Stored> m_entries;
 };
+
+/// Calls `visit(name, kind)` for every entry of a folder but the hidden ones, reading many at a
+/// time and asking for an entry's kind only where the folder gives none; nothing for a folder
+/// that cannot be read.
+void forEachEntry(
+    const QString& folder, const std::function<void(std::string_view, FolderEntries::Kind)>& visit);
 
 /// The folder list and the file list of one folder change read the folder once: while the
 /// folder list runs its Change handler, it holds its read here, and a file list that lists the
