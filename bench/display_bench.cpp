@@ -1,6 +1,7 @@
 // Full-size display of a 24-megapixel JPEG, from the list click to the picture set, against
 // Qt's own reader into a fresh image and against the entropy-decoding floor (1/8 scale).
 
+#include "bench/photo.h"
 #include "bench/timing.h"
 #include "viewer/slide_view.h"
 
@@ -8,11 +9,9 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <jpeglib.h>
@@ -20,26 +19,6 @@
 
 namespace {
 constexpr int runs = 9;
-
-// Smooth light and colour fields with fine grain, as in a photograph.
-QImage photoLike(int width, int height, quint32 seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const double v = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double u = double(x) / width;
-            const double light = 0.5 + 0.3 * std::sin(6 * u + 2 * v) * std::cos(5 * v - u);
-            const int grain = int(random.bounded(33U)) - 16;
-            const auto channel = [&](double c) { return std::clamp(int(c * 255) + grain, 0, 255); };
-            line[x] = qRgb(channel(light * (0.8 + 0.2 * u)), channel(light * 0.9),
-                channel(light * (1 - 0.3 * v)));
-        }
-    }
-    return image;
-}
 
 // libjpeg at 1/8 scale: every coefficient is still entropy-decoded, but only the DC terms go
 // through the inverse transform.
@@ -73,7 +52,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QStringList names { QStringLiteral("photo1.jpg"), QStringLiteral("photo2.jpg") };
     for (int i = 0; i < names.size(); ++i)
-        photoLike(6000, 4000, quint32(i + 1)).save(dir.filePath(names[i]), "jpg", 92);
+        bench::photoLike(6000, 4000, quint32(i + 1)).save(dir.filePath(names[i]), "jpg", 92);
     QFile file(dir.filePath(names[0]));
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();

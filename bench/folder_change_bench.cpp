@@ -1,8 +1,8 @@
 // A folder change between two folders of 40,000 pictures, as the folder list runs it (the
 // type pattern is set on the old folder, then the path on the new one), against pointing the
-// file list at the new folder alone; the protected-folder lookup each change makes, with a
-// settings file just under its size limit, unchanged and just changed; and one access-code
-// check.
+// file list at the new folder alone; leaving a folder of 300,000 pictures for one of a single
+// picture, and opening it; the protected-folder lookup each change makes, with a settings file
+// just under its size limit, unchanged and just changed; and one access-code check.
 
 #include "bench/timing.h"
 #include "toolkit/platform/settings.h"
@@ -15,19 +15,22 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
 constexpr int runs = 7;
 constexpr int pictures = 40000;
+constexpr int largeFolder = 300000;
 
-QString makeFolder(const QString& parent, const QString& name)
+QString makeFolder(const QString& parent, const QString& name, int count = pictures)
 {
     QString folder = QDir(parent).filePath(name);
     QDir().mkpath(folder);
-    for (int i = 0; i < pictures; ++i)
+    for (int i = 0; i < count; ++i)
         QFile(QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i)).open(QIODevice::WriteOnly);
     return folder;
 }
@@ -61,6 +64,31 @@ int main(int argc, char* argv[])
         change, view.File1.ListCount());
     std::printf(
         "  File1.setPath alone:                                         %7.1f ms\n", pathOnly);
+    std::printf("  folder change / one listing: %.2f (goal <= 1.15)\n", change / pathOnly);
+
+    const QString large = makeFolder(scratch.path(), QStringLiteral("large"), largeFolder);
+    const QString small = makeFolder(scratch.path(), QStringLiteral("small"), 1);
+    const double leave = bench::medianMs(
+        runs, [&] { view.Dir1.setPath(small); }, [&] { view.Dir1.setPath(large); });
+    // Each listing starts once the names of the one before are freed (off this thread).
+    const double listLarge = bench::medianMs(
+        runs, [&] { view.File1.setPath(large); },
+        [&] {
+            view.File1.setPath(small);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+    const double open = bench::medianMs(
+        runs, [&] { view.Dir1.setPath(large); },
+        [&] {
+            view.Dir1.setPath(small);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+    std::printf("Leaving a folder of %d pictures for one of 1 (Dir1.setPath): %7.1f ms\n",
+        largeFolder, leave);
+    std::printf("Opening it (Dir1.setPath):                                  %7.1f ms\n", open);
+    std::printf(
+        "  one listing of the large folder (File1.setPath):          %7.1f ms\n", listLarge);
+    std::printf("  opening / one listing: %.2f (goal <= 1.15)\n", open / listLarge);
 
     // A settings file of comment lines just under the 1 MB limit, with room for the digest.
     tk::Settings::setSupportEmail(QStringLiteral("help@example.org"));

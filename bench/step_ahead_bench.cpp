@@ -1,0 +1,75 @@
+// Full-size steps through 24-megapixel JPEGs: a cold list click against Next after the picture
+// ahead was read (the program idle for long enough), Next pressed again as soon as the event
+// loop turned once, and showing the picture on screen again.
+
+#include "bench/photo.h"
+#include "bench/timing.h"
+#include "toolkit/pictures/picture_ahead.h"
+#include "viewer/slide_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+constexpr int runs = 9;
+constexpr int pictures = 12;
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    // Three photographs, in turn: neighbours in the list differ.
+    for (int i = 0; i < 3; ++i)
+        bench::photoLike(6000, 4000, quint32(i + 1))
+            .save(dir.filePath(QStringLiteral("source%1.jpg").arg(i)), "jpg", 92);
+    for (int i = 0; i < pictures; ++i)
+        QFile::copy(dir.filePath(QStringLiteral("source%1.jpg").arg(i % 3)),
+            dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 3; ++i)
+        QFile::remove(dir.filePath(QStringLiteral("source%1.jpg").arg(i)));
+
+    QDir::setCurrent(dir.path());
+    viewer::SlideView view;
+    view.Hide();
+    int entry = 0;
+    const auto other = [&] {
+        entry = (entry + 5) % pictures;
+        return entry;
+    };
+    // Nothing is read ahead without an event loop: every click reads its file.
+    const double cold = bench::medianMs(runs, [&] { view.File1.setSelected(other()); });
+    const double again = bench::medianMs(runs, [&] { view.File1.setSelected(entry); });
+    const auto toStart = [&] {
+        if (view.File1.ListIndex() >= pictures - 1)
+            view.File1.setSelected(0);
+    };
+    const double ahead = bench::medianMs(
+        runs, [&] { view.cmdNext.press(); },
+        [&] {
+            toStart();
+            tk::finishWorkAhead();
+        });
+    const double rapid = bench::medianMs(
+        runs, [&] { view.cmdNext.press(); },
+        [&] {
+            toStart();
+            QCoreApplication::sendPostedEvents();
+        });
+    tk::finishWorkAhead();
+
+    std::printf("Full-size steps through 6000x4000 JPEGs (quality 92), median of %d runs, "
+                "offscreen platform\n",
+        runs);
+    std::printf("  cold list click (File1.setSelected), nothing ahead: %7.1f ms\n", cold);
+    std::printf("  the picture on screen selected again:              %7.1f ms\n", again);
+    std::printf("  Next with the picture read ahead:                  %7.1f ms\n", ahead);
+    std::printf("  Next once the event loop turned after the last:    %7.1f ms\n", rapid);
+    std::printf("  Next ahead / cold click: %.2f (goal <= 0.2)\n", ahead / cold);
+    std::printf("  Next at once / cold click: %.2f (goal <= 1.1)\n", rapid / cold);
+    return 0;
+}
