@@ -101,6 +101,7 @@ void SlideView::Drive1_Change()
 void SlideView::Dir1_Change()
 {
     Picture2.dropAhead();
+    pageAhead.drop();
     const bool locked = tk::Settings::isProtectedFolder(Dir1.Path());
     const bool ticking = Timer1.Enabled();
     if (locked) {

@@ -11,6 +11,7 @@
 #include "toolkit/label.h"
 #include "toolkit/menu.h"
 #include "toolkit/picture_box.h"
+#include "toolkit/pictures/page_ahead.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/timer.h"
 
@@ -72,6 +73,8 @@ public:
 
     const std::array<tk::Image*, 12> images;
     const std::array<tk::Label*, 12> captions;
+    /// The thumbnail page that Next or a tick would fill, read ahead while the program is idle.
+    tk::PageAhead pageAhead;
 
     // The state record.
     int Num = 0;

@@ -1,5 +1,4 @@
 #include "toolkit/dialogs.h"
-#include "toolkit/pictures/picture_batch.h"
 #include "viewer/slide_view.h"
 
 #include <vector>
@@ -24,6 +23,15 @@ std::vector<QString> pagePaths(const SlideView& v, int first)
         paths.push_back(v.Dir1.Path() + QLatin1Char('/') + withoutOuterSpaces(name));
     }
     return paths;
+}
+
+// Next and a tick fill the page that starts at the selected entry; nothing outside thumbnail
+// mode.
+std::vector<QString> nextPagePaths(const SlideView& v)
+{
+    if (!v.Thumbs || v.File1.ListCount() == 0 || v.File1.ListIndex() < 0)
+        return {};
+    return pagePaths(v, v.File1.ListIndex());
 }
 
 void stepBack(SlideView& v, int steps)
@@ -72,8 +80,8 @@ void SlideView::FillImages()
     if (File1.ListIndex() < 0)
         File1.setSelected(0);
     Num = File1.ListIndex();
-    auto pictures
-        = tk::LoadPictures(pagePaths(*this, Num), QSize(Image1.innerWidth(), Image1.innerHeight()));
+    const QSize size(Image1.innerWidth(), Image1.innerHeight());
+    auto pictures = pageAhead.load(pagePaths(*this, Num), size);
     for (int k = 0; k < slotCount; ++k) {
         if (pictures[k])
             images[k]->setPicture(std::move(*pictures[k]));
@@ -81,6 +89,7 @@ void SlideView::FillImages()
         if (k < slotCount - 1)
             CheckNumber();
     }
+    pageAhead.prepareWhenIdle([this] { return nextPagePaths(*this); }, size);
 }
 
 void SlideView::ThumbsGoBack()
@@ -120,6 +129,7 @@ void SlideView::ThumbMode()
 
 void SlideView::SlideMode()
 {
+    pageAhead.drop();
     for (tk::Image* image : images)
         image->setPicture(tk::LoadPicture());
     for (tk::Image* image : images)

@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using testing_support::ViewerTest;
@@ -26,6 +29,10 @@ struct Observed
     QColor colour;
     int width, height, left, top, hMax, vMax;
     bool hShown, vShown;
+    // The thumbnail slots: caption, colour and size of each picture.
+    std::vector<QString> captions;
+    std::vector<QColor> slotColours;
+    std::vector<QSize> slotSizes;
     bool operator==(const Observed&) const = default;
 };
 
@@ -36,13 +43,24 @@ void PrintTo(const Observed& o, std::ostream* out)
          << "," << o.top << ", max " << o.hMax << "/" << o.vMax;
 }
 
+QColor colourIn(const QImage& image)
+{
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
 Observed observe(viewer::SlideView& v)
 {
     const QImage& image = v.Picture2.picture().image();
-    return { v.File1.ListIndex(), v.Num, v.ManAdvance, v.Label1.Caption(),
-        image.isNull() ? QColor() : image.pixelColor(0, 0), v.Picture2.Width(), v.Picture2.Height(),
-        v.Picture2.Left(), v.Picture2.Top(), v.HScroll1.Max(), v.VScroll1.Max(),
-        v.HScroll1.Visible(), v.VScroll1.Visible() };
+    Observed seen { v.File1.ListIndex(), v.Num, v.ManAdvance, v.Label1.Caption(), colourIn(image),
+        v.Picture2.Width(), v.Picture2.Height(), v.Picture2.Left(), v.Picture2.Top(),
+        v.HScroll1.Max(), v.VScroll1.Max(), v.HScroll1.Visible(), v.VScroll1.Visible(), {}, {},
+        {} };
+    for (std::size_t k = 0; k < v.images.size(); ++k) {
+        seen.captions.push_back(v.captions[k]->Caption());
+        seen.slotColours.push_back(colourIn(v.images[k]->picture().image()));
+        seen.slotSizes.push_back(v.images[k]->picture().image().size());
+    }
+    return seen;
 }
 
 // How far the work ahead got between two handlers.
@@ -60,6 +78,36 @@ protected:
         return makeView();
     }
     static QString name(int i) { return QStringLiteral("a%1.bmp").arg(i + 1); }
+
+    // Ways a file can change after it was read; `loads` tells whether it can still be read.
+    struct Change
+    {
+        const char* name;
+        std::function<void(const QString&)> apply;
+        bool loads;
+    };
+    std::vector<Change> fileChanges() const
+    {
+        const QString scratch = QDir(folder()).filePath(QStringLiteral("scratch"));
+        QDir().mkpath(scratch);
+        return {
+            { "replaced by another file",
+                [scratch](const QString& p) {
+                    const QString other
+                        = writePicture(scratch, QStringLiteral("x.bmp"), 760, 510, colours[4]);
+                    ASSERT_EQ(std::rename(qPrintable(other), qPrintable(p)), 0);
+                },
+                true },
+            { "rewritten at another size",
+                [](const QString& p) {
+                    const QFileInfo file(p);
+                    writePicture(file.path(), file.fileName(), 20, 20, colours[3]);
+                },
+                true },
+            { "truncated", [](const QString& p) { QFile(p).resize(40); }, false },
+            { "deleted", [](const QString& p) { QFile::remove(p); }, false },
+        };
+    }
     QString path(int i) const { return QDir(folder()).filePath(name(i)); }
 
     static void let(Ahead ahead)
@@ -88,6 +136,12 @@ const Action next = [](DecodeAhead&, viewer::SlideView& v) { v.cmdNext.press(); 
 const Action prev = [](DecodeAhead&, viewer::SlideView& v) { v.cmdPrevious.press(); };
 const Action tick = [](DecodeAhead&, viewer::SlideView& v) { v.Timer1.tick(); };
 const Action thumbs = [](DecodeAhead&, viewer::SlideView& v) { v.cmdThumbs.press(); };
+Action slot(int k)
+{
+    return [k](DecodeAhead&, viewer::SlideView& v) {
+        QTest::mouseClick(v.images[std::size_t(k - 1)]->widget(), Qt::LeftButton);
+    };
+}
 Action clickOn(int i)
 {
     return [i](DecodeAhead&, viewer::SlideView& v) { click(v, i); };
@@ -119,6 +173,9 @@ TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasR
         { "ticks of a running show, wrapping", { clickOn(1), show, tick, tick, tick, tick } },
         { "a jump during a show", { show, tick, clickOn(3), tick, next, tick, prev } },
         { "thumbnail pages and back", { clickOn(0), thumbs, next, thumbs, next } },
+        { "thumbnail pages forward and back", { clickOn(2), thumbs, next, next, prev, next } },
+        { "a show turning thumbnail pages", { clickOn(1), show, thumbs, tick, tick, next } },
+        { "a slot opened after pages", { thumbs, next, slot(3), next, thumbs, slot(12) } },
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
@@ -182,28 +239,7 @@ TEST_F(DecodeAhead, ShowingTheFileOnScreenAgainTakesThePictureItHoldsWhileTheFil
 
 TEST_F(DecodeAhead, AFileChangedAfterItWasReadAheadShowsWhatAFreshReadShows)
 {
-    struct Change
-    {
-        const char* name;
-        std::function<void(const QString&)> apply;
-        bool loads;
-    };
-    const QString scratch = QDir(folder()).filePath(QStringLiteral("scratch"));
-    QDir().mkpath(scratch);
-    const Change changes[] = {
-        { "replaced by another file",
-            [&](const QString& p) {
-                const QString other
-                    = writePicture(scratch, QStringLiteral("x.bmp"), 760, 510, colours[4]);
-                ASSERT_EQ(std::rename(qPrintable(other), qPrintable(p)), 0);
-            },
-            true },
-        { "rewritten at another size",
-            [&](const QString&) { writePicture(folder(), name(1), 20, 20, colours[3]); }, true },
-        { "truncated", [](const QString& p) { QFile(p).resize(40); }, false },
-        { "deleted", [](const QString& p) { QFile::remove(p); }, false },
-    };
-    for (const Change& change : changes) {
+    for (const Change& change : fileChanges()) {
         SCOPED_TRACE(change.name);
         auto& v = makeAheadView();
         click(v, 0);
@@ -220,6 +256,69 @@ TEST_F(DecodeAhead, AFileChangedAfterItWasReadAheadShowsWhatAFreshReadShows)
         EXPECT_EQ(seen.label, QStringLiteral("Showing: a2.bmp"));
         EXPECT_EQ(seen.colour == colours[0], !change.loads);
         tk::finishWorkAhead();
+    }
+}
+
+TEST_F(DecodeAhead, AThumbnailPageReadAheadShowsWhatAFreshFillShowsAfterItsFilesChanged)
+{
+    for (const Change& change : fileChanges()) {
+        SCOPED_TRACE(change.name);
+        std::vector<Observed> seen;
+        for (const bool readAhead : { true, false }) {
+            auto& v = makeAheadView();
+            click(v, 0);
+            v.cmdThumbs.press();
+            if (readAhead) {
+                tk::finishWorkAhead();
+                ASSERT_EQ(v.pageAhead.pageAhead().size(), 12u);
+                ASSERT_EQ(v.pageAhead.pageAhead()[2], path(1));
+            }
+            change.apply(path(1));
+            v.cmdNext.press();
+            seen.push_back(observe(v));
+            tk::finishWorkAhead();
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        // Slot 3 shows a2.bmp as changed, or keeps the first page's a3.bmp.
+        EXPECT_EQ(seen[0].captions[2], name(1));
+        const QColor expected = !change.loads                       ? colours[2]
+            : std::string_view(change.name).starts_with("replaced") ? colours[4]
+                                                                    : colours[3];
+        EXPECT_EQ(seen[0].slotColours[2], expected);
+    }
+}
+
+TEST_F(DecodeAhead, TheNextThumbnailPageIsReadAheadUntilTheModeOrTheFolderChanges)
+{
+    const QString other = QDir(folder()).filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    makeAheadView(other, 2);
+    auto& v = makeAheadView();
+    click(v, 1);
+    tk::finishWorkAhead();
+    EXPECT_TRUE(v.pageAhead.pageAhead().empty()); // nothing in full-size mode
+    v.cmdThumbs.press();
+    tk::finishWorkAhead();
+    // The page Next fills starts at the selected entry, slot 12 of this page.
+    const std::vector<QString> ahead = v.pageAhead.pageAhead();
+    ASSERT_EQ(ahead.size(), 12u);
+    for (std::size_t k = 0; k < ahead.size(); ++k)
+        EXPECT_EQ(ahead[k], path(int((v.File1.ListIndex() + k) % 4))) << "slot " << k + 1;
+
+    v.cmdThumbs.press();
+    EXPECT_TRUE(v.pageAhead.pageAhead().empty());
+    v.cmdThumbs.press();
+    QCoreApplication::sendPostedEvents(); // reading the next page has begun
+    ASSERT_FALSE(v.pageAhead.pageAhead().empty());
+    ASSERT_TRUE(v.Dir1.setPath(other)); // in thumbnail mode, as a program might
+    EXPECT_TRUE(v.pageAhead.pageAhead().empty());
+    tk::finishWorkAhead();
+    // The same names in the new folder, in their own colours: the page starts at its first.
+    v.cmdNext.press();
+    for (std::size_t k = 0; k < 12; ++k) {
+        SCOPED_TRACE(testing::Message() << "slot " << k + 1);
+        EXPECT_EQ(v.captions[k]->Caption(), name(int(k % 4)));
+        EXPECT_EQ(colourIn(v.images[k]->picture().image()), colours[(k % 4 + 2) % 5]);
     }
 }
 

@@ -141,9 +141,10 @@ std::optional<Picture> decodePicture(const QString& path, const QByteArray& byte
     }
 }
 
-std::optional<Picture> loadPictureFile(const QString& path, std::optional<FileIdentity>& identity)
+std::optional<Picture> loadPictureFile(
+    const QString& path, QSize size, std::optional<FileIdentity>& identity)
 {
-    return read(path, {}, &identity);
+    return read(path, size, &identity);
 }
 
 std::optional<Picture> LoadPicture(const QString& path)

@@ -66,23 +66,31 @@ public:
     }
 };
 
-// Every display with work ahead, for finishWorkAhead; touched on the user-interface thread only.
-std::vector<PictureAhead*>& displays()
+// Everything with work ahead, for finishWorkAhead; touched on the user-interface thread only.
+std::vector<WorkAhead*>& everyWorkAhead()
 {
-    static std::vector<PictureAhead*> all;
+    static std::vector<WorkAhead*> all;
     return all;
 }
 } // namespace
 
+WorkAhead::WorkAhead()
+{
+    everyWorkAhead().push_back(this);
+}
+
+WorkAhead::~WorkAhead()
+{
+    std::erase(everyWorkAhead(), this);
+}
+
 PictureAhead::PictureAhead()
     : m_context(std::make_unique<HandOverReceiver>())
 {
-    displays().push_back(this);
 }
 
 PictureAhead::~PictureAhead()
 {
-    std::erase(displays(), this);
     // The worker posts its hand-over to the context, which goes only after the worker ended.
     if (m_worker.joinable())
         m_worker.join();
@@ -112,7 +120,7 @@ std::optional<Picture> PictureAhead::load(const QString& path)
     if (m_job)
         m_job->wanted = false;
     std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadPictureFile(path, identity);
+    std::optional<Picture> picture = loadPictureFile(path, {}, identity);
     if (picture && identity)
         m_shown = Held { path, *identity, *picture };
     else if (picture)
@@ -154,7 +162,7 @@ void PictureAhead::start(const QString& path)
 void PictureAhead::read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished)
 {
     std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadPictureFile(job->path, identity);
+    std::optional<Picture> picture = loadPictureFile(job->path, {}, identity);
     {
         const std::lock_guard lock(job->mutex);
         job->identity = identity;
@@ -253,13 +261,11 @@ void finishWorkAhead()
 {
     for (;;) {
         QCoreApplication::sendPostedEvents();
-        const std::vector<PictureAhead*> all = displays();
-        const bool busy = std::any_of(all.begin(), all.end(),
-            [](const PictureAhead* d) { return d->m_job || d->m_idlePosted; });
-        if (!busy)
+        const std::vector<WorkAhead*> all = everyWorkAhead();
+        if (std::none_of(all.begin(), all.end(), [](const WorkAhead* w) { return w->busy(); }))
             return;
-        for (PictureAhead* display : all)
-            display->settle();
+        for (WorkAhead* work : all)
+            work->settle();
     }
 }
 

@@ -15,17 +15,31 @@ class QObject;
 
 namespace tk {
 
+/// Work read ahead on other threads, as finishWorkAhead sees it. Lives on the user-interface
+/// thread.
+class WorkAhead
+{
+public:
+    WorkAhead();
+    virtual ~WorkAhead();
+    WorkAhead(const WorkAhead&) = delete;
+    WorkAhead& operator=(const WorkAhead&) = delete;
+
+    /// Whether an idle request or a read is still to come.
+    virtual bool busy() const = 0;
+    /// Waits for the read in progress, if any, to end.
+    virtual void settle() = 0;
+};
+
 /// The full-size pictures of one display: the one it shows, and at most one read ahead on a
 /// worker thread. Either is only used while its file is the same as when it was read (device,
 /// inode, size, modification and change times); otherwise the file is read afresh. Lives on
 /// the user-interface thread; results come back to it through one queued hand-over.
-class PictureAhead
+class PictureAhead final : public WorkAhead
 {
 public:
     PictureAhead();
-    ~PictureAhead();
-    PictureAhead(const PictureAhead&) = delete;
-    PictureAhead& operator=(const PictureAhead&) = delete;
+    ~PictureAhead() override;
 
     /// Reads a picture at its own size, as LoadPicture(path) does: the one shown or the one read
     /// ahead when its file is unchanged, else a fresh read here. Waits for the worker only when
@@ -46,6 +60,9 @@ public:
     /// Forgets the picture shown as well.
     void dropAll();
 
+    bool busy() const override { return m_job || m_idlePosted; }
+    void settle() override;
+
 private:
     struct Job;
     struct Held
@@ -62,8 +79,6 @@ private:
     /// Waits for the read in progress and takes it off the worker.
     std::shared_ptr<Job> finishJob();
     void runIdleRequest();
-    void settle();
-    friend void finishWorkAhead();
 
     std::unique_ptr<QObject> m_context;
     std::optional<Held> m_shown;

@@ -16,8 +16,9 @@ namespace tk {
 /// marks a metafile, a leading ':' one of the program's own resources. Never throws.
 std::optional<Picture> decodePicture(const QString& path, const QByteArray& bytes, QSize size);
 
-/// Reads a picture at its own size as LoadPicture(path) does; `identity` receives the identity
-/// of the file as it was read, or nothing when it was not read.
-std::optional<Picture> loadPictureFile(const QString& path, std::optional<FileIdentity>& identity);
+/// Reads a picture as LoadPicture(path, size) does (at its own size for an invalid size);
+/// `identity` receives the identity of the file as it was read, or nothing when it was not read.
+std::optional<Picture> loadPictureFile(
+    const QString& path, QSize size, std::optional<FileIdentity>& identity);
 
 } // namespace tk
