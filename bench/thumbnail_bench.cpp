@@ -3,6 +3,7 @@
 // among the cores; plus the fill's peak memory above the idle viewer.
 
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_ahead.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
@@ -172,6 +173,21 @@ int main(int argc, char* argv[])
         fulls.push_back(elapsedMs(fullAndScaled));
         eighthTimes.push_back(elapsedMs(atEighth));
     }
+    // Next after the program was idle long enough to read the next page ahead, and Next as
+    // soon as the event loop turned once after the page before.
+    std::vector<double> aheads, rapids;
+    for (int i = 0; i < runs; ++i) {
+        tk::finishWorkAhead();
+        aheads.push_back(elapsedMs([&] { view.cmdNext.press(); }));
+    }
+    tk::finishWorkAhead();
+    for (int i = 0; i < runs; ++i) {
+        QCoreApplication::sendPostedEvents();
+        rapids.push_back(elapsedMs([&] { view.cmdNext.press(); }));
+    }
+    tk::finishWorkAhead();
+    const double nextAhead = median(aheads);
+    const double nextRapid = median(rapids);
     const double fill = median(fills);
     const double qtFull = median(qtFulls);
     const double full = median(fulls);
@@ -195,6 +211,10 @@ int main(int argc, char* argv[])
         "  fill / full decodes with Qt's reader: %.3f (goal <= 0.22 on 2 cores, <= 0.15 on 4)\n",
         fill / qtFull);
     std::printf("  fill / full decodes with our reader:  %.3f\n", fill / full);
+    std::printf("  Next with the page read ahead:                         %8.1f ms\n", nextAhead);
+    std::printf("  Next once the event loop turned after the page before: %8.1f ms\n", nextRapid);
+    std::printf("  Next read ahead / fill: %.3f (goal <= 0.15)\n", nextAhead / fill);
+    std::printf("  Next at once / fill:    %.3f (goal <= 1)\n", nextRapid / fill);
     std::printf("  fill / floor:        %.3f (goal <= 1.15)\n", fill / floor);
     std::printf("  peak memory of a fill above the idle viewer (VmHWM after clear_refs, "
                 "over entering thumbnail mode and %d more fills): %.1f MB (goal <= 64)\n",

@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <system_error>
 
 namespace tk {
 
 // One page on the worker. Paths and size are fixed before the worker starts; the results are
-// the worker's until it has ended and been joined; `cancelled` stops it between two pictures.
+// written under the mutex; `cancelled` stops the worker between two pictures.
 struct PageAhead::Job
 {
     struct Read
@@ -30,6 +31,7 @@ struct PageAhead::Job
     const std::vector<QString> paths;
     const QSize size;
     std::atomic<bool> cancelled = false;
+    std::mutex mutex;
     std::vector<Read> reads;
 };
 
@@ -47,17 +49,20 @@ PageAhead::~PageAhead()
 
 std::vector<std::optional<Picture>> PageAhead::load(const std::vector<QString>& paths, QSize size)
 {
-    // The pictures read so far are taken and the rest read here, on all cores.
-    std::shared_ptr<Job> job;
-    if (m_job && m_job->paths == paths && m_job->size == size)
-        job = finishJob();
-    else
-        drop();
+    // The pictures read so far are taken and the rest read here, on all cores; the worker
+    // stops after the picture it is decoding, without being waited for.
+    std::vector<Job::Read> ahead;
+    if (m_job && m_job->paths == paths && m_job->size == size) {
+        m_job->cancelled = true;
+        const std::lock_guard lock(m_job->mutex);
+        ahead = m_job->reads;
+    }
+    drop();
     std::vector<std::optional<Picture>> pictures(paths.size());
     std::vector<QString> fresh;
     std::vector<size_t> freshSlots;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const Job::Read* read = job && i < job->reads.size() ? &job->reads[i] : nullptr;
+        const Job::Read* read = i < ahead.size() ? &ahead[i] : nullptr;
         if (read && read->picture && read->identity && read->identity == identityOf(paths[i]))
             pictures[i] = read->picture;
         else {
@@ -120,22 +125,15 @@ void PageAhead::read(const std::shared_ptr<Job>& job)
         // A page of fewer entries than slots repeats them: each file is read once.
         const auto first = std::find(paths.begin(), paths.begin() + qsizetype(i), paths[i]);
         if (first != paths.begin() + qsizetype(i)) {
+            const std::lock_guard lock(job->mutex);
             job->reads.push_back(job->reads[size_t(first - paths.begin())]);
             continue;
         }
         Job::Read read;
         read.picture = loadPictureFile(paths[i], job->size, read.identity);
+        const std::lock_guard lock(job->mutex);
         job->reads.push_back(std::move(read));
     }
-}
-
-std::shared_ptr<PageAhead::Job> PageAhead::finishJob()
-{
-    std::shared_ptr<Job> job = std::move(m_job);
-    job->cancelled = true;
-    if (m_worker.joinable())
-        m_worker.join();
-    return job;
 }
 
 std::vector<QString> PageAhead::pageAhead() const

@@ -46,8 +46,6 @@ private:
     void start(const std::vector<QString>& paths, QSize size);
     static void read(const std::shared_ptr<Job>& job);
     void runIdleRequest();
-    /// Stops the worker after the picture it is decoding and takes what it read.
-    std::shared_ptr<Job> finishJob();
 
     std::unique_ptr<QObject> m_context;
     std::shared_ptr<Job> m_job;
