@@ -1,21 +1,44 @@
 // Full-size steps through 24-megapixel JPEGs: a cold list click against Next after the picture
 // ahead was read (the program idle for long enough), Next pressed again as soon as the event
-// loop turned once, and showing the picture on screen again.
+// loop turned once, and showing the picture on screen again; then a slide show at a delay of
+// one second under the real event loop: the time from tick to tick and the longest tick.
 
 #include "bench/photo.h"
 #include "bench/timing.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/pictures/picture_ahead.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int runs = 9;
 constexpr int pictures = 12;
+constexpr int ticks = 10;
+
+// Answers the delay box with one second.
+class OneSecond final : public tk::Dialogs
+{
+public:
+    tk::Answer messageBox(const QString&, tk::Buttons, const QString&) override
+    {
+        return tk::Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&, const QString&, bool) override
+    {
+        return QStringLiteral("1");
+    }
+};
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,6 +85,29 @@ int main(int argc, char* argv[])
         });
     tk::finishWorkAhead();
 
+    // The show, from the first entry: each tick's start and length.
+    tk::setDialogs(std::make_unique<OneSecond>());
+    view.File1.setSelected(0);
+    std::vector<qint64> starts;
+    std::vector<double> lengths;
+    QElapsedTimer clock;
+    clock.start();
+    const std::function<void()> tick = view.Timer1.OnTimer;
+    view.Timer1.OnTimer = [&] {
+        const qint64 start = clock.nsecsElapsed();
+        tick();
+        starts.push_back(start);
+        lengths.push_back(double(clock.nsecsElapsed() - start) / 1e6);
+        if (starts.size() == ticks)
+            QCoreApplication::quit();
+    };
+    view.cmdShow.press();
+    QCoreApplication::exec();
+    double worstDrift = 0;
+    for (size_t i = 1; i < starts.size(); ++i)
+        worstDrift = std::max(worstDrift, std::abs(double(starts[i] - starts[i - 1]) / 1e6 - 1000));
+    const double longestTick = *std::max_element(lengths.begin(), lengths.end());
+
     std::printf("Full-size steps through 6000x4000 JPEGs (quality 92), median of %d runs, "
                 "offscreen platform\n",
         runs);
@@ -71,5 +117,8 @@ int main(int argc, char* argv[])
     std::printf("  Next once the event loop turned after the last:    %7.1f ms\n", rapid);
     std::printf("  Next ahead / cold click: %.2f (goal <= 0.2)\n", ahead / cold);
     std::printf("  Next at once / cold click: %.2f (goal <= 1.1)\n", rapid / cold);
+    std::printf("Slide show at a delay of 1 s, %d ticks: tick to tick at most %.1f ms off the "
+                "delay (goal <= 20), longest tick %.1f ms (goal <= 50)\n",
+        ticks, worstDrift, longestTick);
     return 0;
 }
