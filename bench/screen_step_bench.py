@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""Steps through 24-megapixel photographs in the real program under Xvfb and times, from the
+click to the first change on the screen, what a person sees: a cold list click, Next after
+the picture has been on screen for a second, Next pressed again as soon as the picture
+changed, and Blank, which decodes nothing (the floor of the method: input, repaint, screen
+read); then the memory the program holds after 20 steps, and after switching to thumbnail
+mode. The program is pinned with taskset to the cores given. Every figure is the median of
+its runs; the cost of starting xdotool for a click is measured and printed apart.
+
+    bench/screen_step_bench.py [--cores 0-1] [--binary build/lumivue ...]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import VIEWER_TITLE, Display, EndToEndTest, close_to, wait_for  # noqa: E402
+from PIL import Image, ImageChops  # noqa: E402
+
+WIDTH, HEIGHT = 6000, 4000
+# Each photo carries a flat patch at its top-left corner, so that its arrival shows at one
+# pixel; neighbours in the list differ.
+PATCHES = [(230, 40, 40), (40, 200, 60), (50, 70, 230)]
+PROBE = (30, 30)  # in the client area: inside the patch of a picture placed at 20, 20
+NEXT_BUTTON = (656, 532)
+THUMBS_BUTTON = (464, 492)
+BLANK_BUTTON = (608, 492)
+BACKGROUND = (0, 0, 0)
+FIRST_ENTRY = (700, 432)
+PICTURES = 21
+
+
+def photo(seed, patch):
+    """Smooth light and colour fields with fine grain, as in a photograph."""
+    light = Image.linear_gradient("L").resize((WIDTH, HEIGHT)).rotate(seed * 40 + 20, expand=False)
+    grain = Image.effect_noise((WIDTH, HEIGHT), 10)
+    bands = [ImageChops.add(ImageChops.multiply(light, Image.new("L", light.size, level)),
+                            grain, scale=1.6, offset=-60)
+             for level in (220 - seed * 30, 190, 150 + seed * 30)]
+    picture = Image.merge("RGB", bands)
+    picture.paste(patch, (0, 0, 120, 120))
+    return picture
+
+
+def make_folder(root):
+    folder = os.path.join(root, "photos")
+    os.makedirs(folder)
+    sources = []
+    for i, patch in enumerate(PATCHES):
+        path = os.path.join(root, f"source{i}.jpg")
+        photo(i, patch).save(path, quality=92)
+        sources.append(path)
+    for i in range(PICTURES):
+        shutil.copyfile(sources[i % len(sources)], os.path.join(folder, f"photo{i:02}.jpg"))
+    return folder, os.path.getsize(sources[0])
+
+
+class Viewer:
+    def __init__(self, display, binary, cores, folder, scratch):
+        self.display = display
+        env = dict(display.env, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                   XDG_CONFIG_HOME=os.path.join(scratch, "config"),
+                   XDG_CONFIG_DIRS=os.path.join(scratch, "xdg"))
+        self.process = subprocess.Popen(["taskset", "-c", cores, binary], cwd=folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The test harness finds the viewer and its client area; it needs only a display.
+        finder = EndToEndTest("run")
+        finder.display = display
+        wait_for(lambda: display.windows("Lumivue") or display.windows(VIEWER_TITLE),
+                 "the program")
+        display.key("a")
+        window = wait_for(lambda: display.windows(VIEWER_TITLE), "the viewer")[0]
+        self.origin = finder.client_origin(window)
+        display.screenshot()  # opens the screen reader
+
+    def at(self, point):
+        return self.origin[0] + point[0], self.origin[1] + point[1]
+
+    def probe(self):
+        x, y = self.at(PROBE)
+        return self.display.reader.read(x, y, 1, 1).getpixel((0, 0))
+
+    def click_and_time(self, point, colour):
+        """Seconds from the click to the probe showing `colour`."""
+        x, y = self.at(point)
+        self.display.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        started = time.monotonic()
+        self.display.run("xdotool", "click", "1")
+        while not close_to(self.probe(), colour, 30):
+            if time.monotonic() - started > 60:
+                raise AssertionError("the picture did not change")
+        return time.monotonic() - started
+
+    def memory(self):
+        values = {}
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                key, _, value = line.partition(":")
+                values[key] = value.strip()
+        return int(values["VmRSS"].split()[0]) / 1024, int(values["VmHWM"].split()[0]) / 1024
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def xdotool_cost(display):
+    times = []
+    for _ in range(9):
+        started = time.monotonic()
+        display.run("xdotool", "getmouselocation")
+        times.append(time.monotonic() - started)
+    return statistics.median(times)
+
+
+def run(binary, cores, folder, scratch, repeats):
+    display = Display()
+    figures = {}
+    try:
+        colds, dwells, rapids, blanks = [], [], [], []
+        for _ in range(repeats):
+            viewer = Viewer(display, binary, cores, folder, scratch)
+            try:
+                colds.append(viewer.click_and_time(FIRST_ENTRY, PATCHES[0]))
+                shown = 0
+                for _ in range(4):
+                    time.sleep(1.2)  # the picture stays on screen for over a second
+                    shown += 1
+                    dwells.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+                for _ in range(5):
+                    shown += 1
+                    rapids.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+                for _ in range(3):
+                    time.sleep(0.5)
+                    blanks.append(viewer.click_and_time(BLANK_BUTTON, BACKGROUND))
+                    viewer.click_and_time(BLANK_BUTTON, PATCHES[shown % 3])
+            finally:
+                viewer.close()
+        figures["cold click"] = statistics.median(colds) * 1000
+        figures["Next after a 1 s dwell"] = statistics.median(dwells) * 1000
+        figures["Next pressed again at once"] = statistics.median(rapids) * 1000
+        figures["Blank, nothing decoded (floor)"] = statistics.median(blanks) * 1000
+
+        viewer = Viewer(display, binary, cores, folder, scratch)
+        try:
+            viewer.click_and_time(FIRST_ENTRY, PATCHES[0])
+            for shown in range(1, PICTURES):
+                time.sleep(0.3)
+                viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3])
+            time.sleep(2)  # idle: the picture ahead is read, spare buffers go back
+            figures["resident after 20 Next (MB)"], figures["peak (MB)"] = viewer.memory()
+            x, y = viewer.at(THUMBS_BUTTON)
+            display.click(x, y)
+            time.sleep(8)  # the page of twelve is read
+            figures["resident in thumbnail mode (MB)"] = viewer.memory()[0]
+        finally:
+            viewer.close()
+        figures["xdotool start, included above"] = xdotool_cost(display) * 1000
+    finally:
+        display.close()
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cores", action="append", default=None)
+    parser.add_argument("--binary", action="append", default=None)
+    parser.add_argument("--repeats", type=int, default=3)
+    args = parser.parse_args()
+    here = os.path.dirname(os.path.abspath(__file__))
+    binaries = [os.path.abspath(b) for b in args.binary or [os.path.join(here, "..", "build", "lumivue")]]
+    with tempfile.TemporaryDirectory() as scratch:
+        folder, size = make_folder(scratch)
+        print(f"{PICTURES} JPEGs of {WIDTH}x{HEIGHT} ({size / 1e6:.1f} MB, quality 92), "
+              f"load: {os.getloadavg()[0]:.1f} {os.getloadavg()[1]:.1f} {os.getloadavg()[2]:.1f}")
+        for cores in args.cores or ["0-1", "0-3"]:
+            for binary in binaries:
+                figures = run(binary, cores, folder, scratch, args.repeats)
+                print(f"cores {cores}, {binary} (median of {args.repeats} runs):")
+                for name, value in figures.items():
+                    print(f"  {name:34} {value:8.1f}")
+        print(f"load after: {os.getloadavg()[0]:.1f}")
+
+
+if __name__ == "__main__":
+    main()
