@@ -175,7 +175,8 @@ void PictureAhead::read(const std::shared_ptr<Job>& job, QObject* receiver, QEve
 
 std::shared_ptr<PictureAhead::Job> PictureAhead::finishJob()
 {
-    std::shared_ptr<Job> job = std::move(m_job);
+    std::shared_ptr<Job> job;
+    job.swap(m_job);
     {
         std::unique_lock lock(job->mutex);
         job->finished.wait(lock, [&] { return job->done; });
