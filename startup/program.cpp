@@ -2,6 +2,7 @@
 
 #include "info/about_box.h"
 #include "startup/splash.h"
+#include "startup/start_place.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 
 namespace startup {
 
-int run()
+int run(const QStringList& paths)
 {
     QApplication::setApplicationName(QStringLiteral("lumivue"));
     // Window descriptions name Arial; Liberation Sans has its metrics.
@@ -19,7 +20,8 @@ int run()
     // The controls' font: a small sans serif, so captions fit their designed sizes.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
 
-    if (!viewer::startFolderAdmitted())
+    const StartPlace place = startPlace(paths);
+    if (!enterStartFolder(place))
         return 0;
     viewer::SlideView view;
     std::unique_ptr<info::frmAbout> about;
@@ -29,6 +31,7 @@ int run()
         about->Show();
     };
     LantraSplash splash(view);
+    splash.handedOver = [&view, &place] { finishStart(view, place); };
     splash.Show();
     return QApplication::exec();
 }

@@ -90,6 +90,8 @@ void LantraSplash::dismiss()
     m_viewer.Show();
     Timer1.setEnabled(false);
     Unload();
+    if (handedOver)
+        handedOver();
 }
 
 } // namespace startup

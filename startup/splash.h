@@ -6,6 +6,8 @@
 #include "toolkit/picture_box.h"
 #include "toolkit/timer.h"
 
+#include <functional>
+
 namespace startup {
 
 /// The splash window: it loads the viewer hidden, shows itself, and hands over to the viewer
@@ -26,6 +28,9 @@ public:
     void Form_KeyPress(std::int16_t& keyAscii) override;
     void Timer1_Timer();
     void Frame1_Click();
+
+    /// Runs once the viewer is shown and the splash has closed.
+    std::function<void()> handedOver;
 
 private:
     void dismiss();

@@ -66,14 +66,22 @@ class InstalledFiles(unittest.TestCase):
         entry.read(entry_file)
         fields = entry["Desktop Entry"]
         self.assertEqual(fields["Type"], "Application")
-        self.assertEqual(fields["Exec"], "lumivue")
+        # A file manager hands over the chosen files; "Open with" offers the viewer for the
+        # six picture types under their usual names.
+        self.assertEqual(fields["Exec"], "lumivue %F")
+        self.assertEqual(set(fields["MimeType"].rstrip(";").split(";")), {
+            "image/jpeg", "image/pjpeg", "image/gif", "image/bmp", "image/x-bmp",
+            "image/x-ms-bmp", "image/vnd.microsoft.icon", "image/x-icon", "image/x-ico",
+            "image/wmf", "image/x-wmf", "application/x-msmetafile", "image/emf", "image/x-emf"})
         self.assertEqual(fields["Icon"], "lumivue")
         self.assertEqual(fields["Categories"], "Graphics;Viewer;")
         self.assertEqual(fields["Name"], "Lumivue Viewer")
-        if shutil.which("desktop-file-validate"):
-            result = subprocess.run(["desktop-file-validate", entry_file],
-                                    capture_output=True, text=True)
-            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertTrue(shutil.which("desktop-file-validate"),
+                        "desktop-file-validate (desktop-file-utils) is needed to check the entry")
+        result = subprocess.run(["desktop-file-validate", entry_file],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout + result.stderr, "", "the entry validates without hints")
 
     def test_icons_lie_in_the_hicolor_theme(self):
         icons = self.path("share", "icons", "hicolor")

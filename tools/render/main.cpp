@@ -1,5 +1,6 @@
 // lumivue-render IN OUT.png [WIDTHxHEIGHT]: reads a picture as the viewer does and saves it.
 #include "toolkit/pictures/picture.h"
+#include "toolkit/platform/command_line.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -7,6 +8,9 @@
 #include <cstdio>
 
 namespace {
+
+const char* const usageText = "usage: lumivue-render IN OUT.png [WIDTHxHEIGHT]\n"
+                              "       lumivue-render --help | --version\n";
 
 std::optional<QSize> parseSize(const QString& text)
 {
@@ -25,12 +29,17 @@ std::optional<QSize> parseSize(const QString& text)
 
 int main(int argc, char** argv)
 {
+    const tk::CommandLine line = tk::parseCommandLine(argc, argv);
+    if (const std::optional<int> status = tk::answerCommandLine(line, "lumivue-render", usageText))
+        return *status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Qt sees the program's name only, so that no operand is taken for one of its options.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    const QStringList args = QStringList { QString() } + line.operands;
     if (args.size() < 3 || args.size() > 4) {
-        std::fprintf(stderr, "usage: lumivue-render IN OUT.png [WIDTHxHEIGHT]\n");
+        std::fputs(usageText, stderr);
         return 2;
     }
     std::optional<tk::Picture> picture;

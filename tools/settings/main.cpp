@@ -1,3 +1,4 @@
+#include "toolkit/platform/command_line.h"
 #include "toolkit/platform/settings.h"
 
 #include <QDir>
@@ -18,13 +19,16 @@ namespace {
 constexpr int refused = 1;
 constexpr int badUsage = 2;
 
+const char* const usageText
+    = "usage: lumivue-settings protected-folder PATH\n"
+      "       lumivue-settings access-code      (reads four digits from standard input)\n"
+      "       lumivue-settings support-email ADDRESS\n"
+      "       lumivue-settings show\n"
+      "       lumivue-settings --help | --version\n";
+
 int usage()
 {
-    std::fputs("usage: lumivue-settings protected-folder PATH\n"
-               "       lumivue-settings access-code      (reads four digits from standard input)\n"
-               "       lumivue-settings support-email ADDRESS\n"
-               "       lumivue-settings show\n",
-        stderr);
+    std::fputs(usageText, stderr);
     return badUsage;
 }
 
@@ -193,18 +197,25 @@ int show()
 
 int main(int argc, char* argv[])
 {
-    const std::string command = argc > 1 ? argv[1] : "";
-    const QString argument = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    // An option such as --help is no value: a folder named so is given as ./--help.
-    if (argument.startsWith(QLatin1Char('-')))
-        return usage();
-    if (command == "show" && argc == 2)
+    // An option such as --help after the command word is no value: a folder named so is
+    // given as ./--help.
+    for (int i = 2; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            return usage();
+    }
+    const tk::CommandLine line = tk::parseCommandLine(argc, argv);
+    if (const std::optional<int> status
+        = tk::answerCommandLine(line, "lumivue-settings", usageText))
+        return *status;
+    const QStringList& words = line.operands;
+    const QString command = words.value(0);
+    if (command == QLatin1String("show") && words.size() == 1)
         return show();
-    if (command == "access-code" && argc == 2)
+    if (command == QLatin1String("access-code") && words.size() == 1)
         return setAccessCode();
-    if (command == "protected-folder" && argc == 3)
-        return setProtectedFolder(argument);
-    if (command == "support-email" && argc == 3)
-        return setSupportEmail(argument);
+    if (command == QLatin1String("protected-folder") && words.size() == 2)
+        return setProtectedFolder(words[1]);
+    if (command == QLatin1String("support-email") && words.size() == 2)
+        return setSupportEmail(words[1]);
     return usage();
 }

@@ -1,0 +1,57 @@
+#include "toolkit/platform/command_line.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tk {
+
+CommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (options && std::strcmp(word, "--") == 0) {
+            options = false;
+        } else if (options && (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0)) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (options && std::strcmp(word, "--version") == 0) {
+            line.action = CommandLine::Action::Version;
+            return line;
+        } else if (options && word[0] == '-' && word[1] != '\0') {
+            line.action = CommandLine::Action::UnknownOption;
+            line.unknownOption = QFile::decodeName(word);
+            return line;
+        } else {
+            line.operands.append(QFile::decodeName(word));
+        }
+    }
+    return line;
+}
+
+std::optional<int> answerCommandLine(
+    const CommandLine& line, const char* program, const char* usage)
+{
+    switch (line.action) {
+    case CommandLine::Action::Run:
+        return std::nullopt;
+    case CommandLine::Action::Help:
+        std::fputs(usage, stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("%s %d.%d.%d\n", program, LUMIVUE_VERSION_MAJOR, LUMIVUE_VERSION_MINOR,
+            LUMIVUE_VERSION_PATCH);
+        return 0;
+    case CommandLine::Action::UnknownOption:
+        std::fprintf(stderr, "%s: unknown option %s\n", program,
+            QFile::encodeName(line.unknownOption).constData());
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace tk

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+namespace tk {
+
+/// What a command line asks for, by the conventions every program of the package follows:
+/// `-h` or `--help` prints the usage to standard output, `--version` the name and version,
+/// `--` ends the options, and any other word that begins with `-` (but `-` alone) is an
+/// unknown option. Everything else is an operand, kept in order.
+struct CommandLine
+{
+    enum class Action { Run, Help, Version, UnknownOption };
+    Action action = Action::Run;
+    QStringList operands;
+    QString unknownOption;
+};
+
+/// Reads the arguments after the program's name. Needs no application object, so that
+/// `--help` and `--version` work without a display.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+/// Answers help, version and an unknown option: prints the usage (to standard error, after a
+/// line naming the option, for an unknown one) or `program` and the version, and gives the
+/// exit status: 0, or 2 for an unknown option. Gives nothing when the program is to run.
+std::optional<int> answerCommandLine(
+    const CommandLine& line, const char* program, const char* usage);
+
+} // namespace tk
