@@ -51,7 +51,27 @@ QString titleOr(const QString& title)
 {
     return title.isEmpty() ? App::Title() : title;
 }
+
+int g_openBoxes = 0;
+
+// Counts a box as open for as long as it is shown.
+template <typename Show> auto whileOpen(Show show)
+{
+    struct Open
+    {
+        Open() { ++g_openBoxes; }
+        ~Open() { --g_openBoxes; }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+    } open;
+    return show();
+}
 } // namespace
+
+bool boxOpen()
+{
+    return g_openBoxes > 0;
+}
 
 std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> dialogs)
 {
@@ -61,17 +81,19 @@ std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> dialogs)
 
 Answer MsgBox(const QString& prompt, Buttons buttons, const QString& title)
 {
-    return current()->messageBox(prompt, buttons, titleOr(title));
+    return whileOpen([&] { return current()->messageBox(prompt, buttons, titleOr(title)); });
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    return current()->inputBox(prompt, titleOr(title), defaultText, false);
+    return whileOpen(
+        [&] { return current()->inputBox(prompt, titleOr(title), defaultText, false); });
 }
 
 QString MaskedInputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    return current()->inputBox(prompt, titleOr(title), defaultText, true);
+    return whileOpen(
+        [&] { return current()->inputBox(prompt, titleOr(title), defaultText, true); });
 }
 
 std::unique_ptr<Dialogs> makeQtDialogs()

@@ -36,6 +36,9 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 QString MaskedInputBox(
     const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 
+/// Whether a message or input box is open.
+bool boxOpen();
+
 /// The provider that shows real Qt boxes.
 std::unique_ptr<Dialogs> makeQtDialogs();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/control.h"
+#include "toolkit/window_input.h"
 
 #include <QImage>
 
@@ -66,6 +67,10 @@ protected:
     void setDefaultButton(Button& button);
     /// The window sees every key press first.
     void setKeyPreview(bool preview);
+    /// The window sees key presses and wheel turns over it before its controls
+    /// (Form_KeyDown, Form_MouseWheel), except the keys and turns that a focused list, folder
+    /// list or drive box needs, and none while a message or input box or a menu is open.
+    void setWindowInput();
     void setWindowIcon(const QImage& icon);
     /// The client area's background colour.
     void setBackground(Color color);
@@ -76,8 +81,21 @@ protected:
     virtual void Form_Load() { }
     virtual void Form_Unload(std::int16_t& cancel) { (void)cancel; }
     virtual void Form_KeyPress(std::int16_t& keyAscii) { (void)keyAscii; }
+    /// Returns whether the window used the key; an unused key goes on to the control.
+    virtual bool Form_KeyDown(const KeyDown& key)
+    {
+        (void)key;
+        return false;
+    }
+    /// Returns whether the window used the turn.
+    virtual bool Form_MouseWheel(const WheelTurn& turn)
+    {
+        (void)turn;
+        return false;
+    }
 
 private:
+    friend class WindowInputFilter;
     void ensureLoaded();
     /// Runs Form_Unload; unless it cancels, marks the window unloaded. Says whether it did.
     bool unloadRequested();
@@ -87,6 +105,7 @@ private:
     QMainWindow* m_window;
     QWidget* m_client;
     QObject* m_keyFilter = nullptr;
+    QObject* m_inputFilter = nullptr;
     bool m_loaded = false;
     bool m_maximised = false;
 };

@@ -157,6 +157,19 @@ public:
     // Hiding the view controls.
     void ViewControls_Click(std::int16_t index);
 
+    // Window-wide keys and the mouse wheel.
+    bool Form_KeyDown(const tk::KeyDown& key) override;
+    bool Form_MouseWheel(const tk::WheelTurn& turn) override;
+
+    // Fit and zoom, on top of the picture display: fitting stays on for the following
+    // pictures until the actual size is chosen again; a zoom step holds for its picture.
+    void FitPicture();
+    void ActualSize();
+    void ZoomPicture(int steps);
+    bool fitting() const { return m_fitting; }
+    /// The scale at which Picture2 shows its picture: 1 at the picture's own size.
+    double shownScale() const { return m_shownScale; }
+
 private:
     /// Where Picture2 stands, in pixels, whenever a picture is shown: its place at rest.
     static constexpr int restLeft = 20;
@@ -172,6 +185,18 @@ private:
     void applyOverhangRule();
     /// Opens the picture of thumbnail slot k (1 to 11).
     void openSlot(int k);
+    /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;
+    /// a file that cannot be read leaves the picture there.
+    void loadShown(const QString& path);
+    bool zoomKey(const tk::KeyDown& key);
+    /// Whether the wheel turns over the picture, its scroll bars, the thumbnails or the bare
+    /// window.
+    bool overPictures(const tk::WheelTurn& turn) const;
+
+    bool m_fitting = false;
+    std::optional<double> m_zoom; // the zoom step's scale, for the picture at m_zoomPath
+    QString m_zoomPath;
+    double m_shownScale = 1;
 };
 
 } // namespace viewer

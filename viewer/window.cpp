@@ -138,6 +138,7 @@ SlideView::SlideView()
     centreOnScreen();
     setStartMaximised(true);
     setCancelButton(cmdExit);
+    setWindowInput();
     setBackground(menuText);
 
     for (tk::Control* c : std::initializer_list<tk::Control*> { &Frame1, &chkAll, &chkJPEG, &chkGIF,

@@ -1,4 +1,5 @@
 #include "support/byte_writer.h"
+#include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 
 #include <QBuffer>
@@ -295,6 +296,7 @@ protected:
         return path;
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
@@ -569,6 +571,65 @@ TEST(BmpSuite, GoodFilesLoadAndOthersDoNotCrash)
             }
             tk::LoadPicture(file);
         }
+    }
+}
+
+// The size the viewer scales to is the size a load gives, told by the header alone where it
+// can be.
+TEST_F(PictureLoad, NaturalSizeIsTheLoadedSize)
+{
+    const QRgb teal = qRgb(20, 140, 140);
+    const QByteArray plain = jpegBytes(quarters(), 90);
+    // A large segment before the frame header, as a camera's preview puts there.
+    QByteArray preview("\xff\xe2", 2);
+    appendU16(preview, 60002, true);
+    preview.append(60000, 'p');
+    std::vector<QString> files = {
+        save(QStringLiteral("a.bmp"), filled(31, 17, teal), "bmp"),
+        write(QStringLiteral("b.gif"), gifBytes(23, 9, { teal })),
+        write(QStringLiteral("c.ico"), icoBytes({ { 16, teal }, { 48, teal }, { 32, teal } })),
+        write(QStringLiteral("progressive.jpg"), jpegBytes(filled(77, 55, teal), 90, true)),
+        write(QStringLiteral("preview.jpg"), plain.left(2) + preview + plain.mid(2)),
+        QStringLiteral(LUMIVUE_SOURCE_DIR "/samples/drawing.wmf"),
+        QStringLiteral(LUMIVUE_SOURCE_DIR "/samples/drawing.emf"),
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        files.push_back(
+            write(QStringLiteral("o%1.jpg").arg(orientation), withOrientation(plain, orientation)));
+    }
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const auto picture = tk::LoadPicture(file);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(tk::NaturalSize(file), QSize(picture->width(), picture->height()));
+    }
+}
+
+TEST_F(PictureLoad, NaturalSizeComesFromTheHeaderAndNothingFromAnUnreadableFile)
+{
+    // The header of a 6000 x 4000 photograph with no picture data after it: too short to load,
+    // yet its size is known.
+    const QByteArray header = jpegBytes(filled(16, 16, qRgb(1, 2, 3)), 90);
+    QByteArray big = header.left(header.indexOf("\xff\xc0"));
+    big.append("\xff\xc0\x00\x11\x08\x0f\xa0\x17\x70\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 19);
+    big.append(QByteArray(512 << 10, '\0'));
+    const QString photo = write(QStringLiteral("big.jpg"), big);
+    EXPECT_FALSE(tk::LoadPicture(photo).has_value());
+    EXPECT_EQ(tk::NaturalSize(photo), QSize(6000, 4000));
+    EXPECT_EQ(tk::NaturalSize(write(QStringLiteral("turned.jpg"), withOrientation(big, 8))),
+        QSize(4000, 6000));
+
+    const QString unreadable[] = {
+        path(QStringLiteral("missing.jpg")),
+        write(QStringLiteral("empty.bmp"), {}),
+        write(QStringLiteral("text.gif"), "not a picture"),
+        write(QStringLiteral("cut.jpg"), header.left(40)),
+        write(QStringLiteral("junk.wmf"), QByteArray(100, 'x')),
+        folder(),
+    };
+    for (const QString& file : unreadable) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(tk::NaturalSize(file).has_value());
     }
 }
 

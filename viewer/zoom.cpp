@@ -1,0 +1,134 @@
+#include "toolkit/pictures/natural_size.h"
+#include "viewer/slide_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace viewer {
+
+namespace {
+constexpr std::array<double, 13> zoomSteps { 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3,
+    1, 1.5, 2, 3, 4, 6, 8 };
+constexpr double nearlyEqual = 1e-6;
+// The largest overhang a scroll bar's 16-bit maximum holds.
+constexpr int largestOverhang = 32767;
+
+QSize scaled(QSize natural, double scale)
+{
+    return { std::max(1, int(std::floor(natural.width() * scale + nearlyEqual))),
+        std::max(1, int(std::floor(natural.height() * scale + nearlyEqual))) };
+}
+
+// Down to the viewing area, never up, the aspect ratio kept.
+double fitScale(QSize natural, QSize area)
+{
+    return std::min(
+        { 1.0, double(area.width()) / natural.width(), double(area.height()) / natural.height() });
+}
+} // namespace
+
+void SlideView::loadShown(const QString& path)
+{
+    if (path != m_zoomPath)
+        m_zoom.reset();
+    if (!m_fitting && !m_zoom) {
+        m_shownScale = 1;
+        // At its own size the picture may be one read ahead, or the one on screen.
+        Picture2.loadFile(path);
+        return;
+    }
+    const std::optional<QSize> natural = tk::NaturalSize(path);
+    if (!natural || natural->isEmpty())
+        return;
+    const double scale
+        = m_zoom ? *m_zoom : fitScale(*natural, QSize(Picture1.Width(), Picture1.Height()));
+    std::optional<tk::Picture> picture = std::abs(scale - 1) < nearlyEqual
+        ? tk::LoadPicture(path)
+        : tk::LoadPicture(path, scaled(*natural, scale));
+    if (!picture)
+        return;
+    m_shownScale = scale;
+    Picture2.setPicture(std::move(*picture));
+}
+
+void SlideView::FitPicture()
+{
+    m_fitting = true;
+    m_zoom.reset();
+    ShowPicture();
+}
+
+void SlideView::ActualSize()
+{
+    m_fitting = false;
+    m_zoom.reset();
+    ShowPicture();
+}
+
+// Zooms in (steps > 0) or out by whole steps, keeping the point of the picture at the
+// centre of the viewing area where it is, as far as the scroll bars reach.
+void SlideView::ZoomPicture(int steps)
+{
+    if (Thumbs || Hid || File1.ListIndex() < 0 || steps == 0)
+        return;
+    const std::optional<QSize> natural = tk::NaturalSize(picturePath());
+    if (!natural || natural->isEmpty())
+        return;
+    double scale = m_shownScale;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        const auto next = steps > 0
+            ? std::find_if(zoomSteps.begin(), zoomSteps.end(),
+                [&](double s) { return s > scale + nearlyEqual; })
+            : std::find_if(zoomSteps.rbegin(), zoomSteps.rend(), [&](double s) {
+                  return s < scale - nearlyEqual;
+              }).base();
+        if (steps > 0 && next == zoomSteps.end())
+            break;
+        if (steps < 0 && next == zoomSteps.begin())
+            break;
+        const double candidate = steps > 0 ? *next : *(next - 1);
+        const QSize size = scaled(*natural, candidate);
+        if (size.width() - Picture1.Width() > largestOverhang
+            || size.height() - Picture1.Height() > largestOverhang
+            || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)
+            break;
+        scale = candidate;
+    }
+    if (std::abs(scale - m_shownScale) < nearlyEqual)
+        return;
+    const double centreX = Picture1.Left() + Picture1.Width() / 2.0;
+    const double centreY = Picture1.Top() + Picture1.Height() / 2.0;
+    const double pointX = (centreX - Picture2.Left()) / m_shownScale;
+    const double pointY = (centreY - Picture2.Top()) / m_shownScale;
+    m_zoom = scale;
+    m_zoomPath = picturePath();
+    ShowPicture();
+    HScroll1.setValue(int(std::lround(pointX * m_shownScale - centreX)));
+    VScroll1.setValue(int(std::lround(pointY * m_shownScale - centreY)));
+}
+
+bool SlideView::zoomKey(const tk::KeyDown& key)
+{
+    if (Thumbs || Hid)
+        return false;
+    if (key.code == Qt::Key_F && !key.shift) {
+        FitPicture();
+        return true;
+    }
+    if (key.text == QLatin1String("1")) {
+        ActualSize();
+        return true;
+    }
+    if (key.text == QLatin1String("+") || key.text == QLatin1String("=")) {
+        ZoomPicture(1);
+        return true;
+    }
+    if (key.text == QLatin1String("-")) {
+        ZoomPicture(-1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace viewer
