@@ -1,0 +1,220 @@
+#include "support/viewer_fixture.h"
+#include "toolkit/pictures/natural_size.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+using testing_support::ViewerTest;
+
+namespace {
+
+class FitAndZoom : public ViewerTest
+{
+protected:
+    // A shown viewer over the named pictures with the first one selected.
+    viewer::SlideView& showing(const std::vector<std::tuple<QString, int, int>>& pictures)
+    {
+        for (const auto& [name, width, height] : pictures)
+            picture(name, width, height);
+        auto& v = makeView();
+        v.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+        EXPECT_TRUE(v.File1.setSelected(0));
+        v.cmdShow.SetFocus();
+        return v;
+    }
+    void key(int code)
+    {
+        QWidget* focus = view().window()->focusWidget();
+        QTest::keyClick(focus ? focus : view().window(), Qt::Key(code));
+    }
+    void type(char c)
+    {
+        QWidget* focus = view().window()->focusWidget();
+        QTest::keyClick(focus ? focus : view().window(), c);
+    }
+
+    // The picture's size and place and the scroll bars as the overhang rule sets them up.
+    void expectShown(int width, int height, const char* what)
+    {
+        SCOPED_TRACE(what);
+        auto& v = view();
+        EXPECT_EQ(v.Picture2.Width(), width);
+        EXPECT_EQ(v.Picture2.Height(), height);
+        EXPECT_EQ(v.HScroll1.Max(), width - 753);
+        EXPECT_EQ(v.VScroll1.Max(), height - 513);
+        EXPECT_EQ(v.HScroll1.Visible(), width > 753);
+        EXPECT_EQ(v.VScroll1.Visible(), height > 513);
+    }
+
+    // The point of the picture, in the picture's own pixels, at the centre of the view.
+    QPointF centrePoint()
+    {
+        auto& v = view();
+        const double x = v.Picture1.Left() + v.Picture1.Width() / 2.0;
+        const double y = v.Picture1.Top() + v.Picture1.Height() / 2.0;
+        return { (x - v.Picture2.Left()) / v.shownScale(),
+            (y - v.Picture2.Top()) / v.shownScale() };
+    }
+};
+
+TEST_F(FitAndZoom, FitShowsWholePicturesUntilActualSizeIsChosen)
+{
+    auto& v
+        = showing({ { QStringLiteral("a.bmp"), 1506, 1026 }, { QStringLiteral("b.bmp"), 400, 2052 },
+            { QStringLiteral("c.bmp"), 100, 50 }, { QStringLiteral("d.bmp"), 753, 600 } });
+    expectShown(1506, 1026, "a at its own size before any key");
+    v.VScroll1.setValue(40);
+    type('f');
+    EXPECT_TRUE(v.fitting());
+    expectShown(753, 513, "a fitted");
+    EXPECT_DOUBLE_EQ(v.shownScale(), 0.5);
+    EXPECT_EQ(v.Picture2.Left(), 20);
+    EXPECT_EQ(v.Picture2.Top(), 20);
+    EXPECT_EQ(v.VScroll1.Value(), 0);
+    const struct
+    {
+        const char* what;
+        int width, height;
+    } following[] = {
+        { "b, a quarter of its size", 100, 513 },
+        { "c, never enlarged", 100, 50 },
+        { "d, by its height", 643, 513 },
+    };
+    for (const auto& f : following) {
+        key(Qt::Key_Right);
+        expectShown(f.width, f.height, f.what);
+    }
+    // A click on an entry and the slide show's tick fit too.
+    ASSERT_TRUE(v.File1.setSelected(0));
+    expectShown(753, 513, "a clicked");
+    boxes().answerInput(QStringLiteral("5"));
+    v.cmdShow.press();
+    ASSERT_TRUE(v.Timer1.tick());
+    EXPECT_EQ(v.File1.ListIndex(), 1);
+    expectShown(100, 513, "b shown by the slide show");
+    v.cmdStop.press();
+    ASSERT_TRUE(v.File1.setSelected(0));
+    type('1');
+    EXPECT_FALSE(v.fitting());
+    expectShown(1506, 1026, "a at its own size again");
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1);
+    key(Qt::Key_Right);
+    expectShown(400, 2052, "b at its own size");
+}
+
+TEST_F(FitAndZoom, ZoomStepsKeepTheViewsCentreAndHoldForTheirPicture)
+{
+    auto& v
+        = showing({ { QStringLiteral("a.bmp"), 1000, 800 }, { QStringLiteral("b.bmp"), 30, 20 } });
+    v.HScroll1.setValue(100);
+    v.VScroll1.setValue(50);
+    const QPointF before = centrePoint();
+    const struct
+    {
+        char key;
+        double scale;
+        int width, height;
+    } steps[] = {
+        { '+', 1.5, 1500, 1200 },
+        { '=', 2, 2000, 1600 },
+        { '-', 1.5, 1500, 1200 },
+        { '-', 1, 1000, 800 },
+        { '-', 2.0 / 3, 666, 533 },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(1, s.key) + " to " + std::to_string(s.scale));
+        type(s.key);
+        EXPECT_DOUBLE_EQ(v.shownScale(), s.scale);
+        expectShown(s.width, s.height, "zoomed");
+        // Where the scroll bars reach, the centre stays on the same point of the picture.
+        const QPointF after = centrePoint();
+        const auto within
+            = [](const tk::ScrollBar& bar) { return bar.Value() > 0 && bar.Value() < bar.Max(); };
+        if (within(v.HScroll1)) {
+            EXPECT_NEAR(after.x(), before.x(), 1);
+        }
+        if (within(v.VScroll1)) {
+            EXPECT_NEAR(after.y(), before.y(), 1);
+        }
+    }
+    EXPECT_FALSE(v.fitting());
+    key(Qt::Key_Right);
+    expectShown(30, 20, "b at its own size: a zoom holds for its picture only");
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1);
+    for (int i = 0; i < 20; ++i)
+        type('+');
+    EXPECT_DOUBLE_EQ(v.shownScale(), 8);
+    expectShown(240, 160, "b at the largest step");
+    for (int i = 0; i < 20; ++i)
+        type('-');
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1.0 / 8);
+    expectShown(3, 2, "b at the smallest step");
+}
+
+TEST_F(FitAndZoom, ZoomFromAFitAndWithCtrlAndTheWheel)
+{
+    auto& v = showing(
+        { { QStringLiteral("a.bmp"), 1506, 1026 }, { QStringLiteral("b.bmp"), 3012, 2052 } });
+    type('f');
+    type('+');
+    EXPECT_DOUBLE_EQ(v.shownScale(), 2.0 / 3);
+    expectShown(1004, 684, "a a step above its fit");
+    // Fitting stays on for the next picture.
+    key(Qt::Key_Right);
+    expectShown(753, 513, "b fitted");
+    QWidget* picture = v.Picture2.widget();
+    const QPointF at = QRectF(picture->rect()).center();
+    QWheelEvent turn(at, picture->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &turn);
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1.0 / 6);
+    expectShown(502, 342, "b a step below its fit");
+    EXPECT_EQ(v.File1.ListIndex(), 1);
+}
+
+TEST_F(FitAndZoom, KeysDoNothingInThumbnailModeOrWhileBlanked)
+{
+    auto& v = showing({ { QStringLiteral("a.bmp"), 1506, 1026 } });
+    v.cmdHide.press();
+    type('f');
+    type('+');
+    EXPECT_FALSE(v.fitting());
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1);
+    EXPECT_EQ(v.Picture2.Width(), 1506);
+    v.cmdHide.press();
+    v.cmdThumbs.press();
+    ASSERT_TRUE(v.Thumbs);
+    v.cmdShow.SetFocus();
+    type('f');
+    EXPECT_FALSE(v.fitting());
+    v.cmdThumbs.press();
+    expectShown(1506, 1026, "back from thumbnails");
+}
+
+TEST_F(FitAndZoom, PhotosAndMetafilesAreDecodedAtTheShownSize)
+{
+    const QString wmf = folder() + QStringLiteral("/drawing.wmf");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVUE_SOURCE_DIR "/samples/drawing.wmf"), wmf));
+    const std::optional<QSize> drawing = tk::NaturalSize(wmf);
+    ASSERT_TRUE(drawing.has_value());
+    auto& v = showing({ { QStringLiteral("photo.jpg"), 1600, 1200 } });
+    ASSERT_EQ(v.File1.FileName(), QStringLiteral("drawing.wmf"));
+    type('+');
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1.5);
+    const QSize played(int(drawing->width() * 1.5), int(drawing->height() * 1.5));
+    expectShown(played.width(), played.height(), "the drawing played at the zoomed size");
+    key(Qt::Key_Right);
+    ASSERT_EQ(v.File1.FileName(), QStringLiteral("photo.jpg"));
+    type('f');
+    expectShown(684, 513, "the photo fitted");
+    for (int i = 0; i < 3; ++i)
+        type('+');
+    EXPECT_DOUBLE_EQ(v.shownScale(), 1);
+    expectShown(1600, 1200, "the photo three steps up, at its own size");
+}
+
+} // namespace
