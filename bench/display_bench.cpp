@@ -1,5 +1,6 @@
 // Full-size display of a 24-megapixel JPEG, from the list click to the picture set, against
-// Qt's own reader into a fresh image and against the entropy-decoding floor (1/8 scale).
+// Qt's own reader into a fresh image and against the entropy-decoding floor (1/8 scale); and
+// the same display fitted into the view.
 
 #include "bench/photo.h"
 #include "bench/timing.h"
@@ -65,6 +66,13 @@ int main(int argc, char* argv[])
         view.File1.setSelected(next);
         next = 1 - next;
     });
+    view.FitPicture();
+    const double fitted = bench::medianMs(runs, [&] {
+        view.File1.setSelected(next);
+        next = 1 - next;
+    });
+    const QSize fittedSize(view.Picture2.Width(), view.Picture2.Height());
+    view.ActualSize();
     const double qt = bench::medianMs(runs, [&] { QImageReader(dir.filePath(names[0])).read(); });
     const double floor = bench::medianMs(runs, [&] { decodeEighth(bytes); });
 
@@ -73,9 +81,12 @@ int main(int argc, char* argv[])
         double(bytes.size()) / 1e6, runs);
     std::printf("  list click to picture set (File1.setSelected): %8.1f ms, shown %dx%d\n", display,
         view.Picture2.Width(), view.Picture2.Height());
+    std::printf("  the same, fitted into the view (F):            %8.1f ms, shown %dx%d\n", fitted,
+        fittedSize.width(), fittedSize.height());
     std::printf("  QImageReader::read() into a fresh QImage:      %8.1f ms\n", qt);
     std::printf("  libjpeg at 1/8 scale (entropy-decoding floor): %8.1f ms\n", floor);
     std::printf("  display / Qt reader: %.2f (goal <= 0.70)\n", display / qt);
     std::printf("  display / 1/8 floor: %.2f (goal <= 1.7)\n", display / floor);
+    std::printf("  fitted / own size: %.2f (goal < 1)\n", fitted / display);
     return 0;
 }
