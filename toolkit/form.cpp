@@ -2,6 +2,7 @@
 
 #include "toolkit/button.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/focus_frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,6 +86,7 @@ Form::Form(FormStyle style)
     , m_client(new QWidget(m_window))
 {
     m_window->setCentralWidget(m_client);
+    new FocusFrame(m_client);
     if (style == FormStyle::Main)
         m_window->setMenuBar(new QMenuBar(m_window));
     static_cast<FormWindow*>(m_window)->closing = [this] { return unloadRequested(); };
