@@ -32,6 +32,14 @@ void Control::setVisible(bool visible)
 {
     m_widget->setVisible(visible);
 }
+QString Control::ToolTipText() const
+{
+    return m_widget->toolTip();
+}
+void Control::setToolTipText(const QString& text)
+{
+    m_widget->setToolTip(text);
+}
 int Control::Left() const
 {
     return m_widget->x();

@@ -56,6 +56,10 @@ public:
     Color ForeColor() const { return m_fore; }
     void setForeColor(Color color);
 
+    /// The text shown while the mouse rests over the control; empty for none.
+    QString ToolTipText() const;
+    void setToolTipText(const QString& text);
+
     QWidget* widget() const { return m_widget; }
 
 protected:

@@ -45,7 +45,9 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !m_names || index.row() >= m_names->size())
+        // The whole name also as the entry's tip: the list may be too narrow to show it.
+        if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !m_names
+            || index.row() >= m_names->size())
             return {};
         return shownFileName(m_names->at(index.row()));
     }

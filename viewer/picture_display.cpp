@@ -30,7 +30,7 @@ void SlideView::ShowPicture()
     VScroll1.setValue(0);
     Picture2.move(restLeft, restTop);
     if (File1.ListCount() > 0)
-        loadShown(picturePath());
+        nameTip(Picture2, File1.FileName(), loadShown(picturePath()));
     HScroll1.setMax(Picture2.Width() - Picture1.Width());
     VScroll1.setMax(Picture2.Height() - Picture1.Height());
     applyOverhangRule();

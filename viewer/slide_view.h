@@ -186,9 +186,11 @@ private:
     /// Opens the picture of thumbnail slot k (1 to 11).
     void openSlot(int k);
     /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;
-    /// a file that cannot be read leaves the picture there.
-    void loadShown(const QString& path);
+    /// a file that cannot be read leaves the picture there and gives false.
+    bool loadShown(const QString& path);
     bool zoomKey(const tk::KeyDown& key);
+    /// Gives the control the file's whole name as its tip, saying so when it could not be read.
+    static void nameTip(tk::Control& control, const QString& name, bool read);
     /// Whether the wheel turns over the picture, its scroll bars, the thumbnails or the bare
     /// window.
     bool overPictures(const tk::WheelTurn& turn) const;

@@ -86,6 +86,7 @@ void SlideView::FillImages()
         if (pictures[k])
             images[k]->setPicture(std::move(*pictures[k]));
         captions[k]->setCaption(File1.FileName());
+        nameTip(*images[k], File1.FileName(), pictures[k].has_value());
         if (k < slotCount - 1)
             CheckNumber();
     }

@@ -28,28 +28,28 @@ double fitScale(QSize natural, QSize area)
 }
 } // namespace
 
-void SlideView::loadShown(const QString& path)
+bool SlideView::loadShown(const QString& path)
 {
     if (path != m_zoomPath)
         m_zoom.reset();
     if (!m_fitting && !m_zoom) {
         m_shownScale = 1;
         // At its own size the picture may be one read ahead, or the one on screen.
-        Picture2.loadFile(path);
-        return;
+        return Picture2.loadFile(path);
     }
     const std::optional<QSize> natural = tk::NaturalSize(path);
     if (!natural || natural->isEmpty())
-        return;
+        return false;
     const double scale
         = m_zoom ? *m_zoom : fitScale(*natural, QSize(Picture1.Width(), Picture1.Height()));
     std::optional<tk::Picture> picture = std::abs(scale - 1) < nearlyEqual
         ? tk::LoadPicture(path)
         : tk::LoadPicture(path, scaled(*natural, scale));
     if (!picture)
-        return;
+        return false;
     m_shownScale = scale;
     Picture2.setPicture(std::move(*picture));
+    return true;
 }
 
 void SlideView::FitPicture()
