@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSettings>
 #include <QTest>
 #include <QWidget>
 
@@ -55,6 +56,27 @@ TEST_F(AboutBox, LoadWritesCaptionVersionTitleDescriptionAndNotice)
         EXPECT_EQ(label->ForeColor(), tk::colors::black);
     // The viewer stays usable: the box is not modal.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AboutBox, AnUnsetOrEmptyAddressGivesTheOneTheProgramWasBuiltWith)
+{
+    const QString built = QStringLiteral(LUMIVUE_SUPPORT_EMAIL);
+    ASSERT_FALSE(built.isEmpty());
+    const auto shownAddress = [&] {
+        view().AboutLumivue.trigger();
+        const QString text = about.lblDescription.Caption();
+        about.cmdOK.press();
+        return text.section(QStringLiteral("at: \r\r     "), 1);
+    };
+    EXPECT_EQ(shownAddress(), built);
+    {
+        QSettings system(settings.systemFile(), QSettings::IniFormat);
+        system.setValue(QStringLiteral("SupportEmail"), QString());
+    }
+    EXPECT_EQ(shownAddress(), built);
+    ASSERT_EQ(tk::Settings::setSupportEmail(QStringLiteral("help@example.org")),
+        tk::Settings::Written::Done);
+    EXPECT_EQ(shownAddress(), QStringLiteral("help@example.org"));
 }
 
 TEST_F(AboutBox, ControlsSitWhereTheDialogPlacesThem)

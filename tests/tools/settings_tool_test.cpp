@@ -171,7 +171,7 @@ TEST_F(SettingsTool, ReadsTheSettingsAsTheViewerDoes)
 TEST_F(SettingsTool, UserFileOverridesTheSystemDefaults)
 {
     EXPECT_EQ(tk::Settings::protectedFolder(), QStringLiteral("d:\\Powerpnt\\View"));
-    EXPECT_EQ(tk::Settings::supportEmail(), QString());
+    EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral(LUMIVUE_SUPPORT_EMAIL));
     {
         QSettings system(scratch.systemFile(), QSettings::IniFormat);
         system.setValue(QStringLiteral("ProtectedFolder"), QStringLiteral("/srv/locked"));

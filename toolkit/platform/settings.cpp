@@ -230,7 +230,8 @@ bool Settings::accessCodeMatches(double value)
 
 QString Settings::supportEmail()
 {
-    return read(supportEmailKey).value_or(QString());
+    const QString address = read(supportEmailKey).value_or(QString());
+    return address.isEmpty() ? QStringLiteral(LUMIVUE_SUPPORT_EMAIL) : address;
 }
 
 bool Settings::hasAccessCode()

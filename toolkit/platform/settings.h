@@ -21,7 +21,8 @@ struct Settings
     /// Whether a number is the access code's value (code 0042 is the number 42). With no code
     /// set, or an unreadable settings file, no number is.
     static bool accessCodeMatches(double value);
-    /// The support e-mail address the about box shows; empty when unset.
+    /// The support e-mail address the about box shows; the address the program was built with
+    /// when unset or empty.
     static QString supportEmail();
     /// Whether an access code is set.
     static bool hasAccessCode();

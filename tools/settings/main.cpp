@@ -184,12 +184,11 @@ int show()
             QFile::encodeName(unreadable).constData());
         return refused;
     }
-    const QString email = tk::Settings::supportEmail();
     printLine("Settings file", QDir::toNativeSeparators(tk::Settings::fileName()));
     printLine("Protected folder", tk::Settings::protectedFolder());
     printLine("Access code",
         tk::Settings::hasAccessCode() ? QStringLiteral("set") : QStringLiteral("not set"));
-    printLine("Support e-mail", email.isEmpty() ? QStringLiteral("(not set)") : email);
+    printLine("Support e-mail", tk::Settings::supportEmail());
     return 0;
 }
 
