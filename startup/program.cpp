@@ -3,10 +3,10 @@
 #include "info/about_box.h"
 #include "startup/splash.h"
 #include "startup/start_place.h"
+#include "toolkit/looks.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
-#include <QFont>
 
 #include <memory>
 
@@ -15,10 +15,7 @@ namespace startup {
 int run(const QStringList& paths)
 {
     QApplication::setApplicationName(QStringLiteral("lumivue"));
-    // Window descriptions name Arial; Liberation Sans has its metrics.
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    // The controls' font: a small sans serif, so captions fit their designed sizes.
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    tk::applyProgramLooks();
 
     const StartPlace place = startPlace(paths);
     if (!enterStartFolder(place))

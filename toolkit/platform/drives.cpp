@@ -82,6 +82,12 @@ bool contains(const QString& root, const QString& folder)
 }
 } // namespace
 
+QString Drive::shortName() const
+{
+    const QString last = QFileInfo(root).fileName();
+    return last.isEmpty() ? root : last;
+}
+
 std::vector<Drive> drivesFromMountTable(const QByteArray& table, const QString& home)
 {
     std::vector<Drive> drives { { QStringLiteral("Computer"), QStringLiteral("/") } };

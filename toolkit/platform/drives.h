@@ -13,6 +13,9 @@ struct Drive
     QString name;
     QString root;
     QString label() const { return name + QStringLiteral(" (") + root + QLatin1Char(')'); }
+    /// What a narrow box shows of the drive: "/" for the root file system, else the last part
+    /// of its folder.
+    QString shortName() const;
     friend bool operator==(const Drive&, const Drive&) = default;
 };
 

@@ -67,6 +67,10 @@ TEST_F(Drives, MountTableGivesBrowsableFileSystemsOnly)
         { QStringLiteral("USB STICK"), usb }, { QStringLiteral("data"), data } };
     EXPECT_EQ(tk::drivesFromMountTable(table.toUtf8(), QStringLiteral("/home/me")), expected);
     EXPECT_EQ(expected[2].label(), QStringLiteral("USB STICK (") + usb + QLatin1Char(')'));
+    const QString shortNames[] = { QStringLiteral("/"), QStringLiteral("me"),
+        QStringLiteral("USB STICK"), QStringLiteral("data") };
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i].shortName(), shortNames[i]);
     // A home folder that is the root adds no second drive.
     EXPECT_EQ(tk::drivesFromMountTable({}, QStringLiteral("/")).size(), 1u);
 }
