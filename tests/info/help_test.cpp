@@ -135,12 +135,15 @@ TEST_F(HelpCommand, TheProgramsHelpFileCoversEveryCommand)
     QFile file(helpSource);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    for (const char* term : { "Next", "Prev", "Show", "Pause", "Resume", "Stop", "Exit", "Blank",
-             "View", "Dir", "FileType", "Change", "Thumbs", "Slides", "Change File Type",
-             "Change Directory", "Exit Program", "View Previous", "View Next",
-             "Hide Current Picture", "View Thumbnails", "View Full Size", "Hide View Controls",
-             "Show View Controls", "Lumivue Help", "About Lumivue", "System Info",
-             "protected folder", "access code", "lumivue-settings", "machine.reg", "Esc" })
+    for (const char* term :
+        { "Next", "Prev", "Show", "Pause", "Resume", "Stop", "Exit", "Blank", "View", "Dir",
+            "FileType", "Change", "Thumbs", "Slides", "Change File Type", "Change Directory",
+            "Exit Program", "View Previous", "View Next", "Hide Current Picture", "View Thumbnails",
+            "View Full Size", "Hide View Controls", "Show View Controls", "Lumivue Help",
+            "About Lumivue", "System Info", "protected folder", "access code", "lumivue-settings",
+            "machine.reg", "Esc", "lumivue ~/Pictures/beach.jpg", "Open With", "--help",
+            "Page Down", "Home", "F11", "F1", "<b>F</b>", "<b>1</b>", "Ctrl", "mouse wheel",
+            "Shift", "typing the first letters" })
         EXPECT_TRUE(text.contains(QString::fromLatin1(term))) << term;
     // Every link inside the file leads to a topic of the file.
     const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
