@@ -172,12 +172,12 @@ class Display:
 class Program:
     """The built viewer, started in a folder as its current folder."""
 
-    def __init__(self, display, folder, env=None, binary="lumivue"):
+    def __init__(self, display, folder, env=None, binary="lumivue", args=()):
         self.display = display
         self.log = tempfile.TemporaryFile()
         run_env = dict(display.env, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         run_env.update(env or {})
-        self.process = subprocess.Popen([os.path.join(BINARY_DIR, binary)], cwd=folder,
+        self.process = subprocess.Popen([os.path.join(BINARY_DIR, binary), *args], cwd=folder,
                                         env=run_env, stdout=self.log, stderr=subprocess.STDOUT)
 
     def exited(self):
@@ -219,11 +219,11 @@ class EndToEndTest(unittest.TestCase):
         self.config_home = os.path.join(self.scratch.name, "config")
         os.makedirs(self.config_home)
 
-    def start(self, folder, env=None):
+    def start(self, folder, env=None, args=()):
         run_env = {"XDG_CONFIG_HOME": self.config_home,
                    "XDG_CONFIG_DIRS": os.path.join(self.scratch.name, "xdg")}
         run_env.update(env or {})
-        program = Program(self.display, folder, run_env)
+        program = Program(self.display, folder, run_env, args=args)
         self.addCleanup(program.close)
         return program
 
