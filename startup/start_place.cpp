@@ -49,7 +49,7 @@ StartPlace startPlace(const QStringList& paths)
 {
     if (paths.isEmpty())
         return {};
-    const QString given = paths.first();
+    const QString& given = paths.first();
     const QFileInfo info(QDir::current(), given);
     if (!info.exists())
         return withProblem(given, QStringLiteral("there is no such file or folder."));

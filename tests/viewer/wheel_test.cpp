@@ -127,6 +127,7 @@ TEST_F(MouseWheel, StepsGoThroughTheGatesAndLeaveListsAndButtonsAlone)
 TEST_F(MouseWheel, TurnsThumbnailPages)
 {
     std::vector<std::tuple<QString, int, int>> pictures;
+    pictures.reserve(30);
     for (int i = 0; i < 30; ++i)
         pictures.emplace_back(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')), 40, 30);
     auto& v = showing(pictures);
