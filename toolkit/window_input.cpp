@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -41,6 +42,13 @@ const QAbstractItemModel* modelOf(QWidget* list)
     return static_cast<QComboBox*>(list)->model();
 }
 
+// A character typed, which a list takes for its search by name.
+bool typed(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(key.modifiers() & Qt::ControlModifier);
+}
+
 // A list moves its selection with these keys, and jumps to a name with a character that
 // begins one of its entries.
 bool listNeeds(QWidget* list, const QKeyEvent& key)
@@ -56,9 +64,9 @@ bool listNeeds(QWidget* list, const QKeyEvent& key)
     default:
         break;
     }
-    const QString text = key.text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (key.modifiers() & Qt::ControlModifier))
+    if (!typed(key))
         return false;
+    const QString text = key.text();
     const QAbstractItemModel* model = modelOf(list);
     for (int row = 0; model && row < model->rowCount(); ++row) {
         if (model->index(row, 0).data().toString().startsWith(text, Qt::CaseInsensitive))
@@ -112,8 +120,17 @@ private:
     {
         if (blocked())
             return false;
-        if (QWidget* list = listOf(target); list && listNeeds(list, event))
-            return false;
+        if (QWidget* list = listOf(target)) {
+            // Within the search's input interval a character goes on with the name being
+            // typed, whether or not it could begin one ("af" for "afternoon.jpg").
+            const bool searching
+                = m_typed.isValid() && m_typed.elapsed() < QApplication::keyboardInputInterval();
+            if (listNeeds(list, event) || (searching && typed(event))) {
+                if (typed(event))
+                    m_typed.start();
+                return false;
+            }
+        }
         if (menuBarNeeds(target, event))
             return false;
         bool used = false;
@@ -161,6 +178,7 @@ private:
     QWidget* m_window;
     Form& m_form;
     int m_turned = 0;
+    QElapsedTimer m_typed; // since the last character a list took for its search
 };
 
 void Form::setWindowInput()

@@ -105,8 +105,14 @@ TEST_F(WindowKeys, KeysTheFocusedListNeedsStayTheLists)
     type('k');
     EXPECT_EQ(v.File1.FileName().left(1), QStringLiteral("k"));
     EXPECT_FALSE(v.fitting());
-    // One that begins no name is the window's: F fits the picture.
+    // Right after it, any character goes on with the name being typed: F does not fit.
     type('f');
+    EXPECT_FALSE(v.fitting());
+    // Once the search's input interval is over, one that begins no name is the window's.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0);
+    type('f');
+    QApplication::setKeyboardInputInterval(interval);
     EXPECT_TRUE(v.fitting());
 }
 
