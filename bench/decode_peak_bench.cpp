@@ -5,14 +5,13 @@
 //   decode_peak_bench                    generates the pictures and prints the figures
 //   decode_peak_bench WIDTH HEIGHT FILE... (used by the above) reads and prints the peak in KiB
 
+#include "support/hostile_pictures.h"
+#include "support/peak_reading.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/pictures/picture_batch.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,68 +22,8 @@
 
 namespace {
 
-long long peakKib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-int readAndReport(QSize size, const std::vector<QString>& paths)
-{
-    int loaded = 0;
-    if (size.isEmpty()) {
-        for (const QString& path : paths)
-            loaded += tk::LoadPicture(path) ? 1 : 0;
-    } else {
-        for (const auto& picture : tk::LoadPictures(paths, size))
-            loaded += picture ? 1 : 0;
-    }
-    std::printf("%d %lld\n", loaded, peakKib());
-    return 0;
-}
-
-void appendLe16(QByteArray& out, int value)
-{
-    out.append(char(value & 0xff)).append(char(value >> 8 & 0xff));
-}
-
-void appendLe32(QByteArray& out, qint64 value)
-{
-    appendLe16(out, int(value & 0xffff));
-    appendLe16(out, int(value >> 16 & 0xffff));
-}
-
-QByteArray screenGif(int side)
-{
-    QByteArray out("GIF89a");
-    appendLe16(out, side);
-    appendLe16(out, side);
-    out.append("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9);
-    out.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
-    out.append("\x02\x02\x44\x01\x00\x3b", 6);
-    return out;
-}
-
-QByteArray iconWithPng(int side)
-{
-    QImage picture(side, side, QImage::Format_RGB32);
-    picture.fill(qRgb(10, 120, 200));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    QByteArray out("\x00\x00\x01\x00\x01\x00", 6);
-    out.append("\x00\x00\x00\x00\x01\x00\x20\x00", 8);
-    appendLe32(out, png.size());
-    appendLe32(out, 22);
-    return out + png;
-}
+using testing_support::appendU16;
+using testing_support::appendU32;
 
 // A whole progressive JPEG of a fine pattern, every component at full resolution.
 QByteArray progressiveJpeg(int side, bool cmyk)
@@ -123,28 +62,28 @@ QByteArray emfWithJpeg(const QByteArray& jpeg)
 {
     const qsizetype padded = (jpeg.size() + 3) / 4 * 4;
     QByteArray stretch;
-    appendLe32(stretch, 81);
-    appendLe32(stretch, 80 + 40 + padded);
+    appendU32(stretch, 81);
+    appendU32(stretch, 80 + 40 + padded);
     for (const qint64 v : { 0, 0, 99, 99, 0, 0, 0, 0, 16, 16 })
-        appendLe32(stretch, v);
+        appendU32(stretch, v);
     for (const qint64 v : { qint64(80), qint64(40), qint64(120), jpeg.size() })
-        appendLe32(stretch, v);
+        appendU32(stretch, v);
     for (const qint64 v : { 0, 0x00cc0020, 100, 100, 40, 1, 1 })
-        appendLe32(stretch, v);
-    appendLe16(stretch, 1);
-    appendLe16(stretch, 0);
+        appendU32(stretch, v);
+    appendU16(stretch, 1);
+    appendU16(stretch, 0);
     for (const qint64 v : { qint64(4), jpeg.size(), qint64(0), qint64(0), qint64(0), qint64(0) })
-        appendLe32(stretch, v);
+        appendU32(stretch, v);
     stretch += jpeg + QByteArray(padded - jpeg.size(), '\0');
     QByteArray end;
     for (const qint64 v : { 14, 20, 0, 16, 20 })
-        appendLe32(end, v);
+        appendU32(end, v);
     QByteArray out;
     for (const qint64 v : { 1, 88, 0, 0, 99, 99, 0, 0, 2645, 2645, 0x464d4520, 0x10000 })
-        appendLe32(out, v);
-    appendLe32(out, 88 + stretch.size() + end.size());
+        appendU32(out, v);
+    appendU32(out, 88 + stretch.size() + end.size());
     for (const qint64 v : { 3, 1, 0, 0, 0, 960, 960, 254, 254 })
-        appendLe32(out, v);
+        appendU32(out, v);
     return out + stretch + end;
 }
 
@@ -186,7 +125,8 @@ int main(int argc, char** argv)
         std::vector<QString> paths;
         for (int i = 3; i < argc; ++i)
             paths.push_back(QString::fromLocal8Bit(argv[i]));
-        return readAndReport(QSize(std::atoi(argv[1]), std::atoi(argv[2])), paths);
+        testing_support::readAndReport(QSize(std::atoi(argv[1]), std::atoi(argv[2])), paths);
+        return 0;
     }
     const QTemporaryDir dir;
     const QSize thumbnail(121, 105);
@@ -196,8 +136,9 @@ int main(int argc, char** argv)
     std::printf("%-34s %9s %9s %7s %7s %12s %7s\n", "picture", "bytes", "peak MiB", "/limit", "s",
         "page MiB", "s");
     const std::vector<Case> cases {
-        { "GIF, logical screen 16000x16000", "screen.gif", screenGif(16000) },
-        { "ICO, PNG of 12000x12000 inside", "png.ico", iconWithPng(12000) },
+        { "GIF, logical screen 16000x16000", "screen.gif",
+            testing_support::screenGif(16000, 16000) },
+        { "ICO, PNG of 12000x12000 inside", "png.ico", testing_support::iconWithPng(12000) },
         { "JPEG, progressive 4:4:4 10000x10000", "progressive.jpg", progressiveJpeg(10000, false) },
         { "JPEG, progressive CMYK 9000x9000", "cmyk.jpg", progressiveJpeg(9000, true) },
         { "EMF, JPEG of 5792x5792 inside", "jpeg.emf", emfWithJpeg(progressiveJpeg(5792, false)) },

@@ -2,6 +2,8 @@
 
 // A writer of small EMF pictures for the tests and the benchmarks.
 
+#include "byte_writer.h"
+
 #include <QByteArray>
 #include <QPoint>
 
@@ -23,22 +25,17 @@ public:
 
     void record(quint32 type, const QByteArray& payload)
     {
-        put32(m_body, type);
-        put32(m_body, quint32(8 + payload.size()));
+        testing_support::appendU32(m_body, type);
+        testing_support::appendU32(m_body, quint32(8 + payload.size()));
         m_body.append(payload);
         ++m_records;
     }
-    static void put32(QByteArray& b, quint32 v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.append(char((v >> (8 * i)) & 0xFF));
-    }
-    static void put16(QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
+
     static QByteArray words(std::initializer_list<qint64> values)
     {
         QByteArray b;
         for (qint64 v : values)
-            put32(b, quint32(v));
+            testing_support::appendU32(b, quint32(v));
         return b;
     }
 
@@ -48,7 +45,7 @@ public:
         for (float v : values) {
             quint32 bits = 0;
             std::memcpy(&bits, &v, 4);
-            put32(b, bits);
+            testing_support::appendU32(b, bits);
         }
         return b;
     }
@@ -83,8 +80,8 @@ public:
     {
         QByteArray b = words({ 0, 0, m_side, m_side, qint64(points.size()) });
         for (const QPoint& p : points) {
-            put16(b, quint16(qint16(p.x())));
-            put16(b, quint16(qint16(p.y())));
+            testing_support::appendU16(b, quint16(qint16(p.x())));
+            testing_support::appendU16(b, quint16(qint16(p.y())));
         }
         record(type, b);
     }
@@ -93,17 +90,17 @@ public:
     static QByteArray plusRecord(quint16 type, quint16 flags, const QByteArray& data)
     {
         QByteArray b;
-        put16(b, type);
-        put16(b, flags);
-        put32(b, quint32(12 + data.size()));
-        put32(b, quint32(data.size()));
+        testing_support::appendU16(b, type);
+        testing_support::appendU16(b, flags);
+        testing_support::appendU32(b, quint32(12 + data.size()));
+        testing_support::appendU32(b, quint32(data.size()));
         return b + data;
     }
     /// A comment record carrying EMF+ records.
     void plusComment(const QByteArray& records)
     {
         QByteArray b;
-        put32(b, quint32(4 + records.size()));
+        testing_support::appendU32(b, quint32(4 + records.size()));
         b.append("EMF+", 4);
         record(70, b + records);
     }
@@ -113,16 +110,16 @@ public:
         record(14, words({ 0, 16, 20 })); // end of file
         const qint64 frame = std::llround(m_side * 2540.0 / 96);
         QByteArray header = words({ 0, 0, m_side - 1, m_side - 1, 0, 0, frame, frame });
-        put32(header, 0x464D4520); // signature
-        put32(header, 0x10000); // version
-        put32(header, quint32(88 + m_body.size()));
-        put32(header, quint32(m_records + 1));
-        put16(header, 3); // handles
-        put16(header, 0);
+        testing_support::appendU32(header, 0x464D4520); // signature
+        testing_support::appendU32(header, 0x10000); // version
+        testing_support::appendU32(header, quint32(88 + m_body.size()));
+        testing_support::appendU32(header, quint32(m_records + 1));
+        testing_support::appendU16(header, 3); // handles
+        testing_support::appendU16(header, 0);
         header.append(words({ 0, 0, 0, 1920, 1080, 508, 286 }));
         QByteArray file;
-        put32(file, 1);
-        put32(file, quint32(8 + header.size()));
+        testing_support::appendU32(file, 1);
+        testing_support::appendU32(file, quint32(8 + header.size()));
         return file + header + m_body;
     }
 

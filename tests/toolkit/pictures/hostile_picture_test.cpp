@@ -1,8 +1,8 @@
 // Pictures whose headers promise little and whose decoding takes much: what a thumbnail page of
 // them and a single one cost, measured as the peak memory of a process that reads them.
+#include "support/hostile_pictures.h"
 #include "toolkit/pictures/picture_decode.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,45 +19,10 @@
 
 namespace {
 
-void appendLe16(QByteArray& out, int value)
-{
-    out.append(char(value & 0xff)).append(char(value >> 8 & 0xff));
-}
-
-void appendLe32(QByteArray& out, qint64 value)
-{
-    appendLe16(out, int(value & 0xffff));
-    appendLe16(out, int(value >> 16 & 0xffff));
-}
-
-// A 43-byte GIF: a one-pixel frame on a logical screen of the given size.
-QByteArray screenGif(int width, int height)
-{
-    QByteArray out("GIF89a");
-    appendLe16(out, width);
-    appendLe16(out, height);
-    out.append("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9);
-    out.append("\x21\xf9\x04\x01\x00\x00\x00\x00", 8);
-    out.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
-    out.append("\x02\x02\x44\x01\x00\x3b", 6);
-    return out;
-}
-
-// An icon whose directory says 256 x 256 and whose entry is a PNG of side x side.
-QByteArray iconWithPng(int side)
-{
-    QImage picture(side, side, QImage::Format_RGB32);
-    picture.fill(qRgb(10, 120, 200));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    QByteArray out("\x00\x00\x01\x00\x01\x00", 6);
-    out.append("\x00\x00\x00\x00\x01\x00\x20\x00", 8);
-    appendLe32(out, png.size());
-    appendLe32(out, 22);
-    return out + png;
-}
+using testing_support::appendU16;
+using testing_support::appendU32;
+using testing_support::iconWithPng;
+using testing_support::screenGif;
 
 enum class Jpeg {
     Baseline444,
@@ -142,13 +107,13 @@ QByteArray withScans(const QByteArray& jpeg, int scans)
 
 void appendRecordHeader(QByteArray& out, quint32 type, quint32 size)
 {
-    appendLe32(out, type);
-    appendLe32(out, size);
+    appendU32(out, type);
+    appendU32(out, size);
 }
 
 void appendFloat(QByteArray& out, float value)
 {
-    appendLe32(out, std::bit_cast<quint32>(value));
+    appendU32(out, std::bit_cast<quint32>(value));
 }
 
 // The JPEG and zeros up to the next four-byte step, as records keep them.
@@ -163,19 +128,19 @@ QByteArray emf(const QByteArray& records)
     QByteArray end;
     appendRecordHeader(end, 14, 20);
     for (const qint64 v : { 0, 16, 20 })
-        appendLe32(end, v);
+        appendU32(end, v);
 
     QByteArray out;
     appendRecordHeader(out, 1, 88);
     for (const qint64 v : { 0, 0, 99, 99, 0, 0, 2645, 2645 }) // bounds, frame in 1/100 mm
-        appendLe32(out, v);
-    appendLe32(out, 0x464d4520);
-    appendLe32(out, 0x10000);
-    appendLe32(out, 88 + records.size() + end.size());
-    appendLe32(out, 3);
-    appendLe32(out, 1); // handles, reserved
+        appendU32(out, v);
+    appendU32(out, 0x464d4520);
+    appendU32(out, 0x10000);
+    appendU32(out, 88 + records.size() + end.size());
+    appendU32(out, 3);
+    appendU32(out, 1); // handles, reserved
     for (const qint64 v : { 0, 0, 0, 960, 960, 254, 254 }) // no description nor palette;
-        appendLe32(out, v); // device pixels and millimetres
+        appendU32(out, v); // device pixels and millimetres
     return out + records + end;
 }
 
@@ -187,30 +152,30 @@ QByteArray stretchedJpeg(const QByteArray& jpeg)
     QByteArray out;
     appendRecordHeader(out, 81, quint32(80 + 40 + bits.size()));
     for (const qint64 v : { 0, 0, 99, 99 }) // bounds
-        appendLe32(out, v);
+        appendU32(out, v);
     for (const qint64 v : { 0, 0, 0, 0, 16, 16 }) // destination, source place and size
-        appendLe32(out, v);
+        appendU32(out, v);
     for (const qint64 v : { qint64(80), qint64(40), qint64(120), jpeg.size() })
-        appendLe32(out, v);
-    appendLe32(out, 0); // colours: RGB
-    appendLe32(out, 0x00cc0020); // copy
-    appendLe32(out, 100);
-    appendLe32(out, 100);
+        appendU32(out, v);
+    appendU32(out, 0); // colours: RGB
+    appendU32(out, 0x00cc0020); // copy
+    appendU32(out, 100);
+    appendU32(out, 100);
     for (const qint64 v : { 40, 1, 1 }) // the bitmap header: size, width, height
-        appendLe32(out, v);
-    appendLe16(out, 1);
-    appendLe16(out, 0);
+        appendU32(out, v);
+    appendU16(out, 1);
+    appendU16(out, 0);
     for (const qint64 v : { qint64(4), jpeg.size(), qint64(0), qint64(0), qint64(0), qint64(0) })
-        appendLe32(out, v); // JPEG compression
+        appendU32(out, v); // JPEG compression
     return out + bits;
 }
 
 void appendPlusRecord(QByteArray& out, quint16 type, quint16 flags, const QByteArray& data)
 {
-    appendLe16(out, type);
-    appendLe16(out, flags);
-    appendLe32(out, 12 + data.size());
-    appendLe32(out, data.size());
+    appendU16(out, type);
+    appendU16(out, flags);
+    appendU32(out, 12 + data.size());
+    appendU32(out, data.size());
     out += data;
 }
 
@@ -220,15 +185,15 @@ QByteArray plusJpeg(const QByteArray& jpeg)
 {
     QByteArray header;
     for (const qint64 v : { 0xdbc01002LL, 0LL, 96LL, 96LL }) // version, flags, resolution
-        appendLe32(header, v);
+        appendU32(header, v);
     QByteArray image;
     for (const qint64 v :
         { 0xdbc01002LL, 1LL, 1LL, 1LL, 4LL, 0x0026200aLL, 1LL }) // a compressed bitmap
-        appendLe32(image, v);
+        appendU32(image, v);
     image += padded(jpeg);
     QByteArray draw;
-    appendLe32(draw, 0); // no image attributes
-    appendLe32(draw, 2); // source in pixels
+    appendU32(draw, 0); // no image attributes
+    appendU32(draw, 2); // source in pixels
     for (const float v : { 0.f, 0.f, 16.f, 16.f, 0.f, 0.f, 100.f, 100.f })
         appendFloat(draw, v);
 
@@ -239,8 +204,8 @@ QByteArray plusJpeg(const QByteArray& jpeg)
     appendPlusRecord(records, 0x4002, 0, {});
     QByteArray out;
     appendRecordHeader(out, 70, quint32(16 + records.size()));
-    appendLe32(out, quint32(4 + records.size()));
-    appendLe32(out, 0x2b464d45);
+    appendU32(out, quint32(4 + records.size()));
+    appendU32(out, 0x2b464d45);
     return out + records;
 }
 
