@@ -6,6 +6,7 @@
 //   decode_peak_bench WIDTH HEIGHT FILE... (used by the above) reads and prints the peak in KiB
 
 #include "support/hostile_pictures.h"
+#include "support/jpeg_writer.h"
 #include "support/peak_reading.h"
 #include "toolkit/pictures/picture.h"
 
@@ -28,33 +29,17 @@ using testing_support::appendU32;
 // A whole progressive JPEG of a fine pattern, every component at full resolution.
 QByteArray progressiveJpeg(int side, bool cmyk)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = info.image_height = JDIMENSION(side);
-    info.input_components = cmyk ? 4 : 3;
-    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    for (int c = 0; c < info.num_components; ++c)
-        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t(side * info.input_components));
+    std::vector<JSAMPLE> row(size_t(side * (cmyk ? 4 : 3)));
     for (size_t i = 0; i < row.size(); ++i)
-        row[i] = static_cast<unsigned char>(i * 7);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = { row.data() };
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray out(reinterpret_cast<const char*>(memory), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(memory);
-    return out;
+        row[i] = static_cast<JSAMPLE>(i * 7);
+    return testing_support::writeJpeg(
+        side, side, cmyk ? JCS_CMYK : JCS_RGB, cmyk ? 4 : 3,
+        [](jpeg_compress_struct& info) {
+            for (int c = 0; c < info.num_components; ++c)
+                info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+            jpeg_simple_progression(&info);
+        },
+        [&row](int) { return row.data(); });
 }
 
 // An EMF of about 100 x 100 pixels that draws a JPEG with StretchDIBits.

@@ -3,6 +3,7 @@
 // it. Each goes in twice, at the natural size and at the thumbnail size.
 #include "picture_input.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/jpeg_writer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -74,45 +75,31 @@ std::vector<JSAMPLE> pixels(const Jpeg& kind)
 
 QByteArray encode(const Jpeg& kind)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &buffer, &length);
-    info.image_width = JDIMENSION(kind.width);
-    info.image_height = JDIMENSION(kind.height);
-    info.input_components = componentsOf(kind.input);
-    info.in_color_space = kind.input;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, kind.stored);
-    jpeg_set_quality(&info, kind.quality, TRUE);
-    if (kind.stored == JCS_YCbCr || kind.stored == JCS_YCCK) {
-        info.comp_info[0].h_samp_factor = kind.hSampling;
-        info.comp_info[0].v_samp_factor = kind.vSampling;
-    }
-    if (kind.progressive)
-        jpeg_simple_progression(&info);
-    info.arith_code = kind.arithmetic ? TRUE : FALSE;
-    info.restart_in_rows = kind.restartRows;
-    jpeg_start_compress(&info, TRUE);
-    if (kind.orientation) {
-        const QByteArray app1 = exif(kind.orientation, kind.orientation % 2 == 0);
-        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
-            unsigned(app1.size()));
-    }
-    std::vector<JSAMPLE> data = pixels(kind);
-    const size_t stride = size_t(kind.width) * size_t(info.input_components);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = data.data() + info.next_scanline * stride;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(length));
-    std::free(buffer);
-    return out;
+    const std::vector<JSAMPLE> data = pixels(kind);
+    const int components = componentsOf(kind.input);
+    const size_t stride = size_t(kind.width) * size_t(components);
+    return testing_support::writeJpeg(
+        kind.width, kind.height, kind.input, components,
+        [&kind](jpeg_compress_struct& info) {
+            jpeg_set_colorspace(&info, kind.stored);
+            jpeg_set_quality(&info, kind.quality, TRUE);
+            if (kind.stored == JCS_YCbCr || kind.stored == JCS_YCCK) {
+                info.comp_info[0].h_samp_factor = kind.hSampling;
+                info.comp_info[0].v_samp_factor = kind.vSampling;
+            }
+            if (kind.progressive)
+                jpeg_simple_progression(&info);
+            info.arith_code = kind.arithmetic ? TRUE : FALSE;
+            info.restart_in_rows = kind.restartRows;
+        },
+        [&](int y) { return data.data() + size_t(y) * stride; },
+        [&kind](jpeg_compress_struct& info) {
+            if (!kind.orientation)
+                return;
+            const QByteArray app1 = exif(kind.orientation, kind.orientation % 2 == 0);
+            jpeg_write_marker(&info, JPEG_APP0 + 1,
+                reinterpret_cast<const JOCTET*>(app1.constData()), unsigned(app1.size()));
+        });
 }
 
 const Jpeg jpegs[] = {

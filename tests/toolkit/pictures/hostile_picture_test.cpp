@@ -1,6 +1,7 @@
 // Pictures whose headers promise little and whose decoding takes much: what a thumbnail page of
 // them and a single one cost, measured as the peak memory of a process that reads them.
 #include "support/hostile_pictures.h"
+#include "support/jpeg_writer.h"
 #include "toolkit/pictures/picture_decode.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
 #include <jpeglib.h>
 #include <vector>
 
@@ -35,34 +35,18 @@ enum class Jpeg {
 // A JPEG of side x side pixels, all of one grey.
 QByteArray greyJpeg(Jpeg kind, int side)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &memory, &size);
     const bool cmyk = kind == Jpeg::ProgressiveCmyk || kind == Jpeg::BaselineCmyk;
-    info.image_width = info.image_height = JDIMENSION(side);
-    info.input_components = cmyk ? 4 : 3;
-    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    for (int c = 0; c < info.num_components; ++c)
-        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    if (kind != Jpeg::BaselineCmyk && kind != Jpeg::Baseline444)
-        jpeg_simple_progression(&info);
-    info.arith_code = kind == Jpeg::ProgressiveArithmetic444 ? TRUE : FALSE;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t(side * info.input_components), 90);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = { row.data() };
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray out(reinterpret_cast<const char*>(memory), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(memory);
-    return out;
+    const std::vector<JSAMPLE> row(size_t(side * (cmyk ? 4 : 3)), 90);
+    return testing_support::writeJpeg(
+        side, side, cmyk ? JCS_CMYK : JCS_RGB, cmyk ? 4 : 3,
+        [kind](jpeg_compress_struct& info) {
+            for (int c = 0; c < info.num_components; ++c)
+                info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+            if (kind != Jpeg::BaselineCmyk && kind != Jpeg::Baseline444)
+                jpeg_simple_progression(&info);
+            info.arith_code = kind == Jpeg::ProgressiveArithmetic444 ? TRUE : FALSE;
+        },
+        [&row](int) { return row.data(); });
 }
 
 // A JPEG encoded at 16 x 16 whose frame header then claims width x height: its few bytes of
