@@ -18,8 +18,14 @@ int run(const QStringList& paths)
     tk::applyProgramLooks();
 
     const StartPlace place = startPlace(paths);
-    if (!enterStartFolder(place))
+    switch (enterStartFolder(place)) {
+    case viewer::StartAdmission::Admitted:
+        break;
+    case viewer::StartAdmission::WrongCode:
         return 0;
+    case viewer::StartAdmission::SettingsUnreadable:
+        return 1;
+    }
     viewer::SlideView view;
     std::unique_ptr<info::frmAbout> about;
     view.aboutCommand = [&about] {

@@ -67,14 +67,14 @@ StartPlace startPlace(const QStringList& paths)
     return place;
 }
 
-bool enterStartFolder(const StartPlace& place)
+viewer::StartAdmission enterStartFolder(const StartPlace& place)
 {
     if (place.folder.isEmpty() || !tk::Settings::unreadableFile().isEmpty())
-        return viewer::startFolderAdmitted();
+        return viewer::startFolderAdmission();
     if (place.isProtected && !viewer::accessCodeEntered())
-        return false;
+        return viewer::StartAdmission::WrongCode;
     QDir::setCurrent(place.folder);
-    return true;
+    return viewer::StartAdmission::Admitted;
 }
 
 void finishStart(viewer::SlideView& view, const StartPlace& place)

@@ -5,7 +5,8 @@
 
 namespace viewer {
 class SlideView;
-}
+enum class StartAdmission;
+} // namespace viewer
 
 namespace startup {
 
@@ -31,10 +32,10 @@ StartPlace startPlace(const QStringList& paths);
 
 /// Before the viewer is made: asks for the access code when the place lies in the protected
 /// folder, then makes the place's folder the current folder. Without a place, the folder the
-/// program was started in is admitted as it is without arguments. Returns whether the viewer
+/// program was started in is admitted as it is without arguments. Says whether the viewer
 /// may start: not after a wrong code, nor while a settings file cannot be read (a message
 /// says so).
-bool enterStartFolder(const StartPlace& place);
+viewer::StartAdmission enterStartFolder(const StartPlace& place);
 
 /// Once the viewer is shown: tells what was wrong with the path, or selects the file as a
 /// click on its list entry does.

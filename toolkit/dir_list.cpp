@@ -3,28 +3,49 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/folder_read.h"
 #include "toolkit/natural_sort.h"
+#include "toolkit/platform/file_name.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QStyle>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tk {
 
+// Paths are held as file name text (toolkit/platform/file_name.h), so that a folder whose name
+// is not UTF-8 is entered by its own bytes; they are joined and split as text, never through
+// QFileInfo, which would read them lossily.
 namespace {
 bool readableFolder(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    const QByteArray bytes = fileNameBytes(path);
+    struct stat info
+    {
+    };
+    return stat(bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && access(bytes.constData(), R_OK | X_OK) == 0;
 }
 
 QString cleanFolder(const QString& path)
 {
-    return QDir::cleanPath(QDir(path).absolutePath());
+    return QDir::cleanPath(
+        path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path);
+}
+
+// The folder that holds a folder; the root holds itself.
+QString parentOf(const QString& folder)
+{
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+QString childOf(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -82,15 +103,18 @@ std::shared_ptr<const FolderEntries> DirList::refill()
     const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
 
     QStringList ancestors;
-    for (QString p = m_path;; p = QFileInfo(p).path()) {
+    for (QString p = m_path;; p = parentOf(p)) {
         ancestors.prepend(p);
-        if (p == QLatin1String("/") || QFileInfo(p).path() == p)
+        if (p == QLatin1String("/"))
             break;
     }
     int depth = 0;
     for (const QString& folder : ancestors) {
-        const QString name = folder == QLatin1String("/") ? folder : QFileInfo(folder).fileName();
-        m_list->addItem(new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name));
+        const QString name = folder == QLatin1String("/")
+            ? folder
+            : folder.sliced(folder.lastIndexOf(QLatin1Char('/')) + 1);
+        m_list->addItem(
+            new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + shownFileName(name)));
         m_entries.append(folder);
         ++depth;
     }
@@ -100,12 +124,12 @@ std::shared_ptr<const FolderEntries> DirList::refill()
     read->forEach([&](const FolderEntries::Entry& entry) {
         if (entry.kind == FolderEntries::Kind::Folder)
             subfolders.append(
-                QFile::decodeName(QByteArray(entry.name.data(), qsizetype(entry.name.size()))));
+                fileNameText(QByteArrayView(entry.name.data(), qsizetype(entry.name.size()))));
     });
     naturalSort(subfolders);
     for (const QString& child : subfolders) {
-        m_list->addItem(new QListWidgetItem(closed, indent + child));
-        m_entries.append(QDir(m_path).filePath(child));
+        m_list->addItem(new QListWidgetItem(closed, indent + shownFileName(child)));
+        m_entries.append(childOf(m_path, child));
     }
     m_list->setCurrentRow(static_cast<int>(ancestors.size()) - 1);
     return read;

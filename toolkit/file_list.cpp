@@ -3,7 +3,7 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/folder_read.h"
 #include "toolkit/natural_sort.h"
-#include "toolkit/pictures/file_name.h"
+#include "toolkit/platform/file_name.h"
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 #include "toolkit/folder_read.h"
 
-#include "toolkit/pictures/file_name.h"
+#include "toolkit/platform/file_name.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "toolkit/label.h"
 
-#include "toolkit/pictures/file_name.h"
+#include "toolkit/platform/file_name.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,10 +1,9 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/number_text.h"
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
-
-#include <QDir>
 
 #include <array>
 
@@ -134,7 +133,7 @@ bool accessCodeEntered()
 
 // A settings file that cannot be read might name any folder: rather than guess, the viewer
 // does not start, and says why.
-bool startFolderAdmitted()
+StartAdmission startFolderAdmission()
 {
     const QString unreadable = tk::Settings::unreadableFile();
     if (!unreadable.isEmpty()) {
@@ -142,9 +141,11 @@ bool startFolderAdmitted()
                                   "is not known.\rMake the file readable (or remove it) and "
                                   "start the viewer again.")
                        .arg(unreadable));
-        return false;
+        return StartAdmission::SettingsUnreadable;
     }
-    return !tk::Settings::isProtectedFolder(QDir::currentPath()) || accessCodeEntered();
+    if (tk::Settings::isProtectedFolder(tk::currentFolder()) && !accessCodeEntered())
+        return StartAdmission::WrongCode;
+    return StartAdmission::Admitted;
 }
 
 void SlideView::chkAll_Click()

@@ -28,10 +28,19 @@ QString withoutOuterSpaces(const QString& name);
 
 /// Asks for the access code in its masked box and says whether the entry is the code.
 bool accessCodeEntered();
-/// Whether the viewer may start in the current folder: not while a settings file cannot be
-/// read (a message says so), and in the protected folder only once the code is in, asked
-/// before anything of the folder is listed.
-bool startFolderAdmitted();
+/// Whether the viewer may start in the current folder.
+enum class StartAdmission {
+    Admitted,
+    /// The current folder is the protected one and the code given was wrong: the program ends
+    /// as a wrong code always ends it.
+    WrongCode,
+    /// A settings file cannot be read (a message has said so): the program fails to start.
+    SettingsUnreadable,
+};
+/// Decides whether the viewer may start in the current folder: not while a settings file
+/// cannot be read, and in the protected folder only once the code is in, asked before anything
+/// of the folder is listed.
+StartAdmission startFolderAdmission();
 
 /// The main viewer window: its controls, its state record and every handler of the viewer.
 /// The handlers are defined one behaviour to a file.

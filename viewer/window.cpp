@@ -1,9 +1,8 @@
 #include "toolkit/app.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/platform/file_name.h"
 #include "toolkit/units.h"
 #include "viewer/slide_view.h"
-
-#include <QDir>
 
 static void initViewerPictures()
 {
@@ -73,9 +72,9 @@ SlideView::SlideView()
     , Picture2(*this, twipsRect(240, 240, 11175, 7575))
     , Frame2(
           *this, twipsRect(7320, 3000, 4215, 3255), QStringLiteral(" Select Drive and Directory  "))
-    , File1(*this, twipsRect(10200, 6360, 1335, 2040), QDir::currentPath(), startPattern)
-    , Drive1(*this, twipsRect(7440, 3240, 975, 315), QDir::currentPath())
-    , Dir1(*this, twipsRect(8520, 3240, 2895, 2790), QDir::currentPath())
+    , File1(*this, twipsRect(10200, 6360, 1335, 2040), tk::currentFolder(), startPattern)
+    , Drive1(*this, twipsRect(7440, 3240, 975, 315), tk::currentFolder())
+    , Dir1(*this, twipsRect(8520, 3240, 2895, 2790), tk::currentFolder())
     , Frame1(*this, twipsRect(7320, 600, 4215, 2295),
           QStringLiteral(" Select Graphic File Types (All, One or More)  "))
     , chkAll(*this, twipsRect(7560, 840, 3855, 255),

@@ -104,7 +104,7 @@ class ProtectedFolder(EndToEndTest):
         self.display.screenshot("unreadable-settings.png")
         self.assertEqual(self.display.windows(VIEWER_TITLE), [])
         self.display.key("Return")
-        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.wait_exit(), 1, "a start refused for an error fails")
         self.assertEqual(self.display.windows(VIEWER_TITLE), [])
 
 if __name__ == "__main__":

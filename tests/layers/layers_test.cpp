@@ -44,11 +44,12 @@ TEST_F(Layers, OnlyTheToolkitIncludesQtWidgetAndPaintingHeaders)
     scan(QStringLiteral("toolkit"), upward);
 }
 
-// The decoders run on worker threads: no widget, and none of the toolkit's controls.
+// The decoders run on worker threads: no widget, and none of the toolkit's controls. They may
+// use the platform services, which stand on Qt Core alone.
 TEST_F(Layers, PicturesKnowNoWidgetNorControl)
 {
     const QRegularExpression widgets(QStringLiteral(
-        R"(#include\s*(<(QtWidgets/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QAbstract|QListView|QComboBox|QScrollBar|QMenu|QAction|QStyle)|"toolkit/(?!pictures/)))"));
+        R"(#include\s*(<(QtWidgets/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QAbstract|QListView|QComboBox|QScrollBar|QMenu|QAction|QStyle)|"toolkit/(?!pictures/|platform/)))"));
     scan(QStringLiteral("toolkit/pictures"), widgets);
 }
 

@@ -38,7 +38,7 @@ protected:
     viewer::SlideView* startWith(const QStringList& paths)
     {
         const startup::StartPlace place = startup::startPlace(paths);
-        if (!startup::enterStartFolder(place))
+        if (startup::enterStartFolder(place) != viewer::StartAdmission::Admitted)
             return nullptr;
         auto& v = makeView();
         v.Show();

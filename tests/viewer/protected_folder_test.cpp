@@ -345,16 +345,17 @@ TEST_F(ProtectedFolder, AStartInsideTheFolderAsksFirst)
 {
     const QString link = QDir(folder()).filePath(QStringLiteral("shortcut"));
     ASSERT_TRUE(QFile::link(vault, link));
-    ASSERT_TRUE(viewer::startFolderAdmitted()); // the start folder is open
+    ASSERT_EQ(viewer::startFolderAdmission(),
+        viewer::StartAdmission::Admitted); // the start folder is open
     EXPECT_TRUE(boxes().shown().empty());
     for (const QString& start : { vault, link }) {
         SCOPED_TRACE(start.toStdString());
         ASSERT_TRUE(QDir::setCurrent(start));
         boxes().answerInput(QStringLiteral("0042"));
-        EXPECT_TRUE(viewer::startFolderAdmitted());
+        EXPECT_EQ(viewer::startFolderAdmission(), viewer::StartAdmission::Admitted);
         expectAsked();
         boxes().answerInput(QStringLiteral("0043"));
-        EXPECT_FALSE(viewer::startFolderAdmitted());
+        EXPECT_EQ(viewer::startFolderAdmission(), viewer::StartAdmission::WrongCode);
         expectAsked();
     }
 }
@@ -389,7 +390,7 @@ TEST_F(ProtectedFolder, AnUnreadableSettingsFileProtectsEverything)
         make(file);
 
         boxes().answerMessage(tk::Answer::Ok);
-        EXPECT_FALSE(viewer::startFolderAdmitted());
+        EXPECT_EQ(viewer::startFolderAdmission(), viewer::StartAdmission::SettingsUnreadable);
         ASSERT_EQ(boxes().shown().size(), 1u);
         EXPECT_EQ(boxes().shown()[0].kind, ShownBox::Message);
         EXPECT_TRUE(boxes().shown()[0].prompt.contains(file))

@@ -1,6 +1,6 @@
 #include "toolkit/pictures/picture_file.h"
 
-#include "toolkit/pictures/file_name.h"
+#include "toolkit/platform/file_name.h"
 
 #include <QFile>
 

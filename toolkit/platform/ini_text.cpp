@@ -1,5 +1,7 @@
 #include "toolkit/platform/ini_text.h"
 
+#include "toolkit/platform/file_name.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -103,8 +105,10 @@ QString decodedKey(const QString& raw)
 
 std::optional<IniText> IniText::read(const QByteArray& bytes, bool strict)
 {
+    // A lenient reading keeps the bytes that are not UTF-8 as a file name keeps them, so that
+    // a folder named in another encoding names that folder and no other.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
+    QString text = strict ? decoder.decode(bytes) : fileNameText(bytes);
     if (strict && (decoder.hasError() || bytes.contains('\0')))
         return std::nullopt;
     if (text.startsWith(QChar(0xfeff)))

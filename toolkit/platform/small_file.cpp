@@ -1,6 +1,6 @@
 #include "toolkit/platform/small_file.h"
 
-#include <QFile>
+#include "toolkit/platform/file_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +30,7 @@ SmallFile readSmallFile(const QString& path, qint64 limit)
 {
     // Non-blocking, so that opening a pipe without a writer returns at once.
     const int fd
-        = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        = open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return { missing(errno) ? SmallFile::State::Absent : SmallFile::State::Unreadable, {} };
     SmallFile file { SmallFile::State::Unreadable, {} };
@@ -64,7 +64,7 @@ std::optional<FileStamp> stampOf(const QString& path)
     struct stat info
     {
     };
-    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (stat(fileNameBytes(path).constData(), &info) != 0)
         return std::nullopt;
     return stampFrom(info);
 }

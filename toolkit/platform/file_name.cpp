@@ -1,4 +1,7 @@
-#include "toolkit/pictures/file_name.h"
+#include "toolkit/platform/file_name.h"
+
+#include <climits>
+#include <unistd.h>
 
 namespace tk {
 
@@ -74,6 +77,12 @@ QString shownFileName(QStringView text)
             c = QChar(char16_t(c.unicode() - firstByteMark + 0x80));
     }
     return shown;
+}
+
+QString currentFolder()
+{
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? fileNameText(path) : QString();
 }
 
 } // namespace tk

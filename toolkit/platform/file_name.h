@@ -22,4 +22,7 @@ QByteArray fileNameBytes(QStringView text);
 /// of the same value, as older systems wrote "café" in one byte a letter.
 QString shownFileName(QStringView text);
 
+/// The process's current folder, as the text of its path.
+QString currentFolder();
+
 } // namespace tk

@@ -1,4 +1,4 @@
-#include "toolkit/pictures/file_name.h"
+#include "toolkit/platform/file_name.h"
 
 #include <gtest/gtest.h>
 
