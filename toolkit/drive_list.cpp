@@ -2,6 +2,7 @@
 
 #include "toolkit/dispatch.h"
 #include "toolkit/looks.h"
+#include "toolkit/platform/file_name.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,9 +77,9 @@ DriveList::DriveList(Container& parent, Rect place, const QString& folder)
 {
     const QSignalBlocker blocker(m_box);
     for (const tk::Drive& d : m_drives) {
-        m_box->addItem(d.label());
-        m_box->setItemData(m_box->count() - 1, d.shortName(), shortNameRole);
-        m_box->setItemData(m_box->count() - 1, d.label(), Qt::ToolTipRole);
+        m_box->addItem(shownFileName(d.label()));
+        m_box->setItemData(m_box->count() - 1, shownFileName(d.shortName()), shortNameRole);
+        m_box->setItemData(m_box->count() - 1, shownFileName(d.label()), Qt::ToolTipRole);
     }
     // The box is narrow; its drop-down shows each drive's name and mount point in full.
     m_box->view()->setTextElideMode(Qt::ElideNone);

@@ -1,13 +1,15 @@
 #include "toolkit/platform/drives.h"
 
+#include "toolkit/platform/file_name.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 namespace tk {
 
@@ -65,7 +67,22 @@ QString unescapeMountPoint(const QByteArray& raw)
             out.append(raw[i]);
         }
     }
-    return QString::fromUtf8(out);
+    return fileNameText(out);
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return stat(fileNameBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The user's home folder, by the bytes of $HOME where it is set.
+QString homeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    return home.isEmpty() ? QDir::homePath() : QDir::cleanPath(fileNameText(home));
 }
 
 bool listed(const std::vector<Drive>& drives, const QString& root)
@@ -100,9 +117,10 @@ std::vector<Drive> drivesFromMountTable(const QByteArray& table, const QString& 
         const QString mountPoint = unescapeMountPoint(fields[1]);
         // Containers bind single files (/etc/hosts) from real file systems: not drives.
         if (listed(drives, mountPoint) || underSystemFolder(mountPoint)
-            || !isRealFileSystem(QString::fromLatin1(fields[2])) || !QFileInfo(mountPoint).isDir())
+            || !isRealFileSystem(QString::fromLatin1(fields[2])) || !isFolder(mountPoint))
             continue;
-        drives.push_back({ QFileInfo(mountPoint).fileName(), mountPoint });
+        drives.push_back(
+            { mountPoint.sliced(mountPoint.lastIndexOf(QLatin1Char('/')) + 1), mountPoint });
     }
     return drives;
 }
@@ -113,7 +131,7 @@ std::vector<Drive> mountedDrives()
         return *overrideTable();
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     const QByteArray table = mounts.open(QIODevice::ReadOnly) ? mounts.readAll() : QByteArray();
-    return drivesFromMountTable(table, QDir::homePath());
+    return drivesFromMountTable(table, homeFolder());
 }
 
 void setDriveTable(std::vector<Drive> drives)

@@ -2,12 +2,17 @@
 #include "toolkit/drive_list.h"
 #include "toolkit/form.h"
 #include "toolkit/platform/drives.h"
+#include "toolkit/platform/file_name.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +78,47 @@ TEST_F(Drives, MountTableGivesBrowsableFileSystemsOnly)
         EXPECT_EQ(expected[i].shortName(), shortNames[i]);
     // A home folder that is the root adds no second drive.
     EXPECT_EQ(tk::drivesFromMountTable({}, QStringLiteral("/")).size(), 1u);
+}
+
+// Mount points and the home folder named in another encoding are drives of their own bytes,
+// which can be entered, and are shown as well as they can be.
+TEST_F(Drives, DrivesNamedInOtherEncodingsKeepTheirBytes)
+{
+    const QByteArray latin = QFile::encodeName(dir.path()) + "/caf\xe9";
+    const QByteArray utf8 = QFile::encodeName(dir.path()) + "/caf\xc3\xa9";
+    const QByteArray home = QFile::encodeName(dir.path()) + "/h\xf4me";
+    for (const QByteArray& folder : { latin, utf8, home })
+        ASSERT_EQ(mkdir(folder.constData(), 0755), 0) << folder.toStdString();
+    const QByteArray table = "/dev/sdb1 " + latin + " vfat rw 0 0\n/dev/sdc1 " + utf8
+        + " ext4 rw 0 0\n/dev/sdd1 " + QFile::encodeName(dir.path())
+        + "/caf\xef\xbf\xbd ext4 rw 0 0\n";
+    const std::vector<tk::Drive> drives = tk::drivesFromMountTable(table, tk::fileNameText(home));
+    const std::vector<tk::Drive> expected { { QStringLiteral("Computer"), QStringLiteral("/") },
+        { QStringLiteral("Home"), tk::fileNameText(home) },
+        { QStringLiteral("caf\xdce9"), tk::fileNameText(latin) },
+        { QStringLiteral("caf\u00e9"), tk::fileNameText(utf8) } };
+    EXPECT_EQ(drives, expected);
+
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home);
+    tk::setDriveTable({});
+    const std::vector<tk::Drive> machine = tk::mountedDrives();
+    qputenv("HOME", savedHome);
+    ASSERT_GE(machine.size(), 2u);
+    EXPECT_EQ(machine[1], expected[1]);
+
+    tk::setDriveTable(expected);
+    tk::DirList list(host, {}, dir.path());
+    EXPECT_TRUE(list.setPath(expected[2]));
+    EXPECT_EQ(list.Path(), expected[2].root);
+    tk::DriveList picker(host, {}, expected[2].root);
+    EXPECT_EQ(picker.Drive(), expected[2]);
+    const auto* box = static_cast<QComboBox*>(picker.widget());
+    EXPECT_EQ(box->currentText(),
+        QStringLiteral("caf\u00e9 (") + tk::shownFileName(expected[2].root) + QLatin1Char(')'));
+    tk::setDriveTable({});
+    for (const QByteArray& folder : { latin, utf8, home })
+        rmdir(folder.constData());
 }
 
 TEST_F(Drives, TheMachineTableStartsWithTheRootAndHome)
