@@ -1,6 +1,6 @@
 #include "toolkit/pictures/file_identity.h"
 
-#include <QFile>
+#include "toolkit/platform/file_name.h"
 
 #include <sys/stat.h>
 
@@ -19,8 +19,7 @@ std::optional<FileIdentity> identityOf(const QString& path)
     struct stat status
     {
     };
-    if (path.startsWith(QLatin1Char(':'))
-        || stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (path.startsWith(QLatin1Char(':')) || stat(fileNameBytes(path).constData(), &status) != 0)
         return std::nullopt;
     return identityOf(status);
 }
