@@ -1,11 +1,13 @@
 #pragma once
 
-// EMF pictures made to be costly to draw: self-intersecting stars and spirals of many points,
-// filled or drawn as wide and dashed lines, or clipped by a star. Each draws a red square in its
-// top-left corner first, so that what was drawn before the costly record can be checked to stay.
-// Shared by the metafile tests and the benchmark.
+// Metafiles made to be costly to draw: EMF self-intersecting stars and spirals of many points,
+// filled or drawn as wide and dashed lines, or clipped by a star, and a WMF whose polygons reach
+// millions of pixels beyond the picture. Each draws a red square in its top-left corner first, so
+// that what was drawn before the costly record can be checked to stay. Shared by the metafile
+// tests and the benchmark.
 
 #include "support/emf_writer.h"
+#include "support/wmf_writer.h"
 
 #include <QPoint>
 #include <QString>
@@ -52,6 +54,28 @@ struct HostileMetafile
     QByteArray bytes;
 };
 
+/// A WMF picture of `side` units whose window, once the picture's frame is set, shrinks to 8
+/// units, so that a unit is an eighth of the picture: a red unit square, then a blue fill of its
+/// right half with, in the same record, a zigzag of `teeth` teeth left of the picture from 32,000
+/// units above it to 32,000 below, which a rasteriser walks row by row although it draws nothing
+/// there.
+inline QByteArray farZigzagWmf(int side, int teeth)
+{
+    WmfWriter w(side);
+    w.record(0x020B, { 0, 0 }); // window origin
+    w.record(0x020C, { side, side }); // window extent, y then x: the frame
+    w.record(0x020C, { 8, 8 });
+    w.nullPen();
+    w.brush(0x0000FF);
+    w.record(0x041B, { 1, 1, 0, 0 }); // rectangle: bottom, right, top, left
+    w.brush(0xFF0000);
+    std::vector<QPoint> zigzag;
+    for (int i = 0; i <= 2 * teeth; ++i)
+        zigzag.emplace_back(-32000 + i * 31000 / (2 * teeth), i % 2 ? 32000 : -32000);
+    w.polyPolygon({ zigzag, { { 4, 0 }, { 8, 0 }, { 8, 8 }, { 4, 8 } } });
+    return w.finish();
+}
+
 /// The side of every picture, in pixels at its natural size.
 constexpr int hostileSide = 800;
 
@@ -96,6 +120,7 @@ inline std::vector<HostileMetafile> hostileMetafiles()
     clipped.brush(blue);
     clipped.rectangle(0, 0, s, s);
     files.push_back({ QStringLiteral("star 10000 clip"), clipped.finish() });
+    files.push_back({ QStringLiteral("wmf zigzag far outside"), farZigzagWmf(s, 8) });
     return files;
 }
 

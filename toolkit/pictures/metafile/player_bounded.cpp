@@ -18,6 +18,15 @@ constexpr qint64 squaresPerUnit = 6;
 /// Thin lines are drawn a pixel at a time, 25 ns a pixel, ten times that when translucent.
 constexpr double opaquePixelsPerUnit = 2;
 constexpr double translucentPixelsPerUnit = 0.2;
+/// Filling, the rasteriser walks all the rows and columns of an edge that reaches the device's
+/// rows, also those outside the device, where it draws nothing (edges wholly above or below it it
+/// leaves out, a wide line it clips first): up to 150 ns a row and 12 ns a column, so a few edges
+/// reaching millions of pixels beyond a small picture take seconds.
+constexpr double unitsPerRowWalked = 3;
+constexpr double columnsWalkedPerUnit = 4;
+/// A path reaching farther than this from the origin, in output pixels, the rasteriser clips
+/// first, and walks nothing outside the device.
+constexpr double unclippedReach = 1 << 23;
 /// The coverage filler: 10 ns for each edge crossing and each sample.
 constexpr qint64 samplesPerUnit = 5;
 /// The sampling of the coverage filler, finest first.
@@ -63,8 +72,8 @@ QRect reachable(const QPainter& painter, const QRectF& outputBounds)
     return r;
 }
 
-/// The length of the part of the line from `a` to `b` inside `r`.
-double lengthWithin(QPointF a, QPointF b, const QRectF& r)
+/// The part of the line from `a` to `b` inside `r`, from 0 to 1.
+double fractionWithin(QPointF a, QPointF b, const QRectF& r)
 {
     double t0 = 0, t1 = 1;
     const double d[2] = { b.x() - a.x(), b.y() - a.y() };
@@ -80,7 +89,38 @@ double lengthWithin(QPointF a, QPointF b, const QRectF& r)
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
     }
-    return t1 > t0 ? (t1 - t0) * std::hypot(d[0], d[1]) : 0;
+    return t1 > t0 ? t1 - t0 : 0;
+}
+
+/// The length of the part of the line from `a` to `b` inside `r`.
+double lengthWithin(QPointF a, QPointF b, const QRectF& r)
+{
+    const double f = fractionWithin(a, b, r);
+    return f > 0 ? f * std::hypot(b.x() - a.x(), b.y() - a.y()) : 0;
+}
+
+/// The work of the rasteriser's walk along the parts outside `area` of the edges of `polygons`
+/// (each closed) that reach its rows; the rows inside are what their crossings count.
+qint64 walkOutside(const QList<QPolygonF>& polygons, const QRect& area)
+{
+    const QRectF reach(-unclippedReach, -unclippedReach, 2 * unclippedReach, 2 * unclippedReach);
+    if (!reach.contains(boundsOf(polygons)))
+        return 0;
+    const QRectF r = QRectF(area).adjusted(-1, -1, 1, 1);
+    double work = 0;
+    for (const QPolygonF& p : polygons) {
+        const qsizetype n = p.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF a = p[i], b = p[(i + 1) % n];
+            if (std::max(a.y(), b.y()) < r.top() || std::min(a.y(), b.y()) > r.bottom())
+                continue;
+            const double outside = 1 - fractionWithin(a, b, r);
+            work += outside
+                * (std::abs(b.y() - a.y()) * unitsPerRowWalked
+                    + std::abs(b.x() - a.x()) / columnsWalkedPerUnit);
+        }
+    }
+    return std::isfinite(work) ? qint64(std::min(work, 1e15)) : qint64(1e15);
 }
 
 /// The length of the lines of `polygons` within `area`.
@@ -177,7 +217,9 @@ bool Player::drawPathWithin(const QPainterPath& path)
     const RowCrossings crossings = rowCrossings(output, area);
     const double length = strokes ? outputLength(output, area) : 0;
     const qint64 dashes = strokes ? dashCount(pen, t, length) : 0;
-    qint64 full = fills ? crossings.squares / squaresPerUnit + crossings.crossings : 0;
+    qint64 full = fills
+        ? crossings.squares / squaresPerUnit + crossings.crossings + walkOutside(output, area)
+        : 0;
     if (strokes && thinPen(pen, t)) {
         full += qint64(
             length / (pen.color().alpha() == 255 ? opaquePixelsPerUnit : translucentPixelsPerUnit));

@@ -1,0 +1,77 @@
+#pragma once
+
+// A writer of small placeable WMF pictures for the tests and the benchmarks.
+
+#include "support/byte_writer.h"
+
+#include <QByteArray>
+#include <QPoint>
+
+#include <initializer_list>
+#include <vector>
+
+namespace support {
+
+/// A placeable WMF of `side` x `side` pixels at 96 units an inch, built record by record.
+class WmfWriter
+{
+public:
+    explicit WmfWriter(int side)
+        : m_side(side)
+    {
+    }
+
+    void record(quint16 function, const std::vector<int>& params)
+    {
+        testing_support::appendU32(m_body, qint64(3 + params.size()));
+        testing_support::appendU16(m_body, function);
+        for (int p : params)
+            testing_support::appendU16(m_body, p);
+    }
+
+    /// A solid brush of the COLORREF `color`, selected.
+    void brush(quint32 color)
+    {
+        record(0x02FC, { 0, int(color & 0xFFFF), int(color >> 16), 0 });
+        record(0x012D, { m_objects++ });
+    }
+
+    /// The null pen, selected.
+    void nullPen()
+    {
+        record(0x02FA, { 5, 0, 0, 0, 0 });
+        record(0x012D, { m_objects++ });
+    }
+
+    /// One record of all the polygons, each closed.
+    void polyPolygon(const std::vector<std::vector<QPoint>>& polygons)
+    {
+        std::vector<int> params { int(polygons.size()) };
+        for (const auto& p : polygons)
+            params.push_back(int(p.size()));
+        for (const auto& p : polygons) {
+            for (const QPoint& q : p)
+                params.insert(params.end(), { q.x(), q.y() });
+        }
+        record(0x0538, params);
+    }
+
+    QByteArray finish()
+    {
+        record(0x0000, {});
+        QByteArray file;
+        testing_support::appendU32(file, 0x9AC6CDD7);
+        for (int v : { 0, 0, 0, m_side, m_side, 96, 0, 0, 0 })
+            testing_support::appendU16(file, v);
+        for (int v : { 1, 9, 0x300, 0, 0, m_objects, 0, 0, 0 })
+            testing_support::appendU16(file, v);
+        return file + m_body;
+    }
+
+private:
+    int m_side;
+    int m_objects = 0;
+    QByteArray m_body;
+};
+
+} // namespace support
