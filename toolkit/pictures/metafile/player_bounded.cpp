@@ -100,8 +100,9 @@ double lengthWithin(QPointF a, QPointF b, const QRectF& r)
 }
 
 /// The work of the rasteriser's walk along the parts outside `area` of the edges of `polygons`
-/// (each closed) that reach its rows; the rows inside are what their crossings count.
-qint64 walkOutside(const QList<QPolygonF>& polygons, const QRect& area)
+/// (each closed) that reach the rows of a device `deviceHeight` pixels high; the rows inside
+/// `area` are what their crossings count.
+qint64 walkOutside(const QList<QPolygonF>& polygons, const QRect& area, int deviceHeight)
 {
     const QRectF reach(-unclippedReach, -unclippedReach, 2 * unclippedReach, 2 * unclippedReach);
     if (!reach.contains(boundsOf(polygons)))
@@ -112,7 +113,7 @@ qint64 walkOutside(const QList<QPolygonF>& polygons, const QRect& area)
         const qsizetype n = p.size();
         for (qsizetype i = 0; i < n; ++i) {
             const QPointF a = p[i], b = p[(i + 1) % n];
-            if (std::max(a.y(), b.y()) < r.top() || std::min(a.y(), b.y()) > r.bottom())
+            if (std::max(a.y(), b.y()) < -1 || std::min(a.y(), b.y()) > deviceHeight + 1)
                 continue;
             const double outside = 1 - fractionWithin(a, b, r);
             work += outside
@@ -217,9 +218,8 @@ bool Player::drawPathWithin(const QPainterPath& path)
     const RowCrossings crossings = rowCrossings(output, area);
     const double length = strokes ? outputLength(output, area) : 0;
     const qint64 dashes = strokes ? dashCount(pen, t, length) : 0;
-    qint64 full = fills
-        ? crossings.squares / squaresPerUnit + crossings.crossings + walkOutside(output, area)
-        : 0;
+    const qint64 walk = fills ? walkOutside(output, area, painter.device()->height()) : 0;
+    qint64 full = fills ? crossings.squares / squaresPerUnit + crossings.crossings + walk : 0;
     if (strokes && thinPen(pen, t)) {
         full += qint64(
             length / (pen.color().alpha() == 255 ? opaquePixelsPerUnit : translucentPixelsPerUnit));
