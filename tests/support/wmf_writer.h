@@ -23,7 +23,7 @@ public:
 
     void record(quint16 function, const std::vector<int>& params)
     {
-        testing_support::appendU32(m_body, qint64(3 + params.size()));
+        testing_support::appendU32(m_body, qint64(params.size()) + 3);
         testing_support::appendU16(m_body, function);
         for (int p : params)
             testing_support::appendU16(m_body, p);
