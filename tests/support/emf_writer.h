@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QString>
 
 #include <cmath>
 #include <cstring>
@@ -65,6 +66,29 @@ public:
     {
         record(39, words({ slot, 0, color, 0 })); // create solid brush
         record(37, words({ slot }));
+    }
+    /// A font `height` pixels high whose lines run at `escapement` tenths of a degree.
+    void font(int height, qint64 escapement, quint32 slot = 3)
+    {
+        QByteArray b = words({ slot, -height, 0, escapement, escapement, 400 });
+        b.append(8, '\0'); // italic, underline, strike-out, charset, precisions, quality, pitch
+        const QString face = QStringLiteral("DejaVu Sans");
+        for (const QChar c : face)
+            testing_support::appendU16(b, c.unicode());
+        b.append(64 - 2 * face.size(), '\0');
+        record(82, b); // create font
+        record(37, words({ slot }));
+    }
+    /// Text at `at` in the selected font.
+    void text(QPoint at, const QString& characters)
+    {
+        QByteArray b = words({ 0, 0, m_side, m_side, 1 }) + floats({ 1, 1 });
+        b.append(words({ at.x(), at.y(), characters.size(), 76, 0, 0, 0, 0, 0, 0 }));
+        for (const QChar c : characters)
+            testing_support::appendU16(b, c.unicode());
+        if (b.size() % 4)
+            b.append(2, '\0');
+        record(84, b); // text out
     }
     void line(QPoint from, QPoint to)
     {

@@ -132,7 +132,7 @@ void Player::text(const TextRun& run)
     const QPointF origin = t.map(reference);
     QTransform local = m;
     if (f.escapement != 0)
-        local = QTransform().rotate(-f.escapement / 10.0) * local;
+        local = QTransform().rotate(-double(f.escapement) / 10.0) * local;
     local *= QTransform::fromTranslate(origin.x(), origin.y());
     if (m_dc.textAlign & TA_UPDATECP) {
         const QPointF advance = local.map(QPointF(x, 0));
