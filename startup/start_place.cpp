@@ -1,29 +1,43 @@
 #include "startup/start_place.h"
 
 #include "toolkit/dialogs.h"
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace startup {
 
+// Paths are held as file name text (toolkit/platform/file_name.h) and handed to the system as
+// their own bytes, so that a path that is not UTF-8 names exactly its file.
 namespace {
-bool readableFolder(const QFileInfo& info)
+std::optional<mode_t> kindOf(const QString& path)
 {
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    struct stat info
+    {
+    };
+    if (stat(tk::fileNameBytes(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & S_IFMT;
+}
+
+bool mayUse(const QString& path, int how)
+{
+    return access(tk::fileNameBytes(path).constData(), how) == 0;
 }
 
 // The folder or one of the folders that hold it is the protected folder, under any of its
 // names.
 bool inProtectedFolder(const QString& folder)
 {
-    for (const QString& path : { folder, QFileInfo(folder).canonicalFilePath() }) {
-        for (QDir dir(path); !path.isEmpty();) {
-            if (tk::Settings::isProtectedFolder(dir.path()))
+    for (const QString& path : { folder, tk::canonicalFileName(folder) }) {
+        for (QString dir = path; !dir.isEmpty(); dir = tk::folderOf(dir)) {
+            if (tk::Settings::isProtectedFolder(dir))
                 return true;
-            if (dir.isRoot() || !dir.cdUp())
+            if (dir == QLatin1String("/"))
                 break;
         }
     }
@@ -32,7 +46,7 @@ bool inProtectedFolder(const QString& folder)
 
 QString quoted(const QString& path)
 {
-    return QLatin1Char('"') + path + QLatin1Char('"');
+    return QLatin1Char('"') + tk::shownFileName(path) + QLatin1Char('"');
 }
 
 StartPlace withProblem(const QString& given, const QString& why)
@@ -50,19 +64,21 @@ StartPlace startPlace(const QStringList& paths)
     if (paths.isEmpty())
         return {};
     const QString& given = paths.first();
-    const QFileInfo info(QDir::current(), given);
-    if (!info.exists())
+    const QString path = tk::absoluteFileName(given);
+    const std::optional<mode_t> kind = kindOf(given);
+    if (!kind)
         return withProblem(given, QStringLiteral("there is no such file or folder."));
-    const bool isFolder = info.isDir();
-    if (!isFolder && !info.isFile())
+    const bool isFolder = *kind == S_IFDIR;
+    if (!isFolder && *kind != S_IFREG)
         return withProblem(given, QStringLiteral("it is not a picture file."));
-    const QFileInfo folderInfo(isFolder ? info.absoluteFilePath() : info.absolutePath());
-    if (!readableFolder(folderInfo) || (!isFolder && !info.isReadable()))
+    const QString folder = isFolder ? path : tk::folderOf(path);
+    if (kindOf(folder) != std::optional<mode_t>(S_IFDIR) || !mayUse(folder, R_OK | X_OK)
+        || (!isFolder && !mayUse(given, R_OK)))
         return withProblem(given, QStringLiteral("it cannot be read."));
     StartPlace place;
     place.given = given;
-    place.folder = QDir::cleanPath(folderInfo.absoluteFilePath());
-    place.file = isFolder ? QString() : info.fileName();
+    place.folder = folder;
+    place.file = isFolder ? QString() : tk::nameIn(path);
     place.isProtected = inProtectedFolder(place.folder);
     return place;
 }
@@ -73,7 +89,8 @@ viewer::StartAdmission enterStartFolder(const StartPlace& place)
         return viewer::startFolderAdmission();
     if (place.isProtected && !viewer::accessCodeEntered())
         return viewer::StartAdmission::WrongCode;
-    QDir::setCurrent(place.folder);
+    // The folder was just found readable; the start assumes it still is.
+    (void)!chdir(tk::fileNameBytes(place.folder).constData());
     return viewer::StartAdmission::Admitted;
 }
 

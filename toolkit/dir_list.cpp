@@ -6,7 +6,6 @@
 #include "toolkit/platform/file_name.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListWidget>
 #include <QStyle>
 
@@ -17,8 +16,7 @@
 namespace tk {
 
 // Paths are held as file name text (toolkit/platform/file_name.h), so that a folder whose name
-// is not UTF-8 is entered by its own bytes; they are joined and split as text, never through
-// QFileInfo, which would read them lossily.
+// is not UTF-8 is entered by its own bytes.
 namespace {
 bool readableFolder(const QString& path)
 {
@@ -28,19 +26,6 @@ bool readableFolder(const QString& path)
     };
     return stat(bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode)
         && access(bytes.constData(), R_OK | X_OK) == 0;
-}
-
-QString cleanFolder(const QString& path)
-{
-    return QDir::cleanPath(
-        path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path);
-}
-
-// The folder that holds a folder; the root holds itself.
-QString parentOf(const QString& folder)
-{
-    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : folder.left(slash);
 }
 
 QString childOf(const QString& folder, const QString& name)
@@ -53,7 +38,7 @@ QString childOf(const QString& folder, const QString& name)
 DirList::DirList(Container& parent, Rect place, const QString& path)
     : Control(new QListWidget(parent.containerWidget()), place)
     , m_list(static_cast<QListWidget*>(widget()))
-    , m_path(cleanFolder(path))
+    , m_path(absoluteFileName(path))
 {
     m_list->setUniformItemSizes(true);
     QObject::connect(m_list, &QListWidget::activated, context(), [this](const QModelIndex& index) {
@@ -67,7 +52,7 @@ bool DirList::setPath(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QString folder = cleanFolder(path);
+    const QString folder = absoluteFileName(path);
     if (!readableFolder(folder))
         return false;
     rememberFolder(folder);
@@ -103,7 +88,7 @@ std::shared_ptr<const FolderEntries> DirList::refill()
     const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
 
     QStringList ancestors;
-    for (QString p = m_path;; p = parentOf(p)) {
+    for (QString p = m_path;; p = folderOf(p)) {
         ancestors.prepend(p);
         if (p == QLatin1String("/"))
             break;

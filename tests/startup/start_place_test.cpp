@@ -2,17 +2,22 @@
 #include "support/scratch_settings.h"
 #include "support/viewer_fixture.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/platform/command_line.h"
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+using testing_support::colourOf;
 using testing_support::ScratchSettings;
 using testing_support::ShownBox;
 using testing_support::ViewerTest;
 using testing_support::writePicture;
+using testing_support::writePictureAt;
 
 namespace {
 
@@ -205,6 +210,119 @@ TEST_F(ProtectedStart, ALinkToTheProtectedFolderIsProtectedToo)
     boxes().answerInput(QStringLiteral("1111"));
     EXPECT_EQ(startWith({ link + QStringLiteral("/a.bmp") }), nullptr);
     expectAskedFirst();
+}
+
+// Paths on the command line are bytes: a name that is not UTF-8 names exactly its own file,
+// among names that a lossy reading would take for it. The folder "caf\xe9" (Latin-1) holds
+// three pictures; its neighbour is the folder of the replacement character, which is what
+// such a reading gives for "\xe9".
+class StartByBytes : public StartArguments
+{
+protected:
+    struct Entry
+    {
+        QByteArray name;
+        QColor colour;
+    };
+
+    StartByBytes()
+        : latin1(QFile::encodeName(folder()) + "/caf\xe9")
+        , replaced(QFile::encodeName(folder()) + "/caf\xef\xbf\xbd")
+    {
+        for (const QByteArray& f : { latin1, replaced })
+            EXPECT_EQ(mkdir(f.constData(), 0755), 0);
+        for (const Entry& e : entries)
+            writePictureAt(latin1 + '/' + e.name, e.colour);
+        writePictureAt(replaced + "/x\xef\xbf\xbd.bmp", QColor(9, 9, 9));
+    }
+    // The temporary folder's own clean-up reads names as text and would miss these.
+    ~StartByBytes() override
+    {
+        for (const Entry& e : entries)
+            unlink((latin1 + '/' + e.name).constData());
+        unlink((replaced + "/x\xef\xbf\xbd.bmp").constData());
+        rmdir(latin1.constData());
+        rmdir(replaced.constData());
+    }
+
+    // The operands as the program reads them from its command line.
+    static QStringList operandsOf(const QByteArray& path)
+    {
+        const char* const argv[] = { "lumivue", path.constData() };
+        return tk::parseCommandLine(2, argv).operands;
+    }
+
+    const Entry entries[3] = {
+        { "x\xff.bmp", QColor(250, 0, 0) },
+        { "x\xfe.bmp", QColor(0, 250, 0) },
+        { "x\xef\xbf\xbd.bmp", QColor(0, 0, 250) },
+    };
+    const QByteArray latin1;
+    const QByteArray replaced;
+};
+
+TEST_F(StartByBytes, AFileStartsInItsFolderAndShowsExactlyItself)
+{
+    for (const Entry& e : entries) {
+        for (const bool relative : { false, true }) {
+            SCOPED_TRACE((e.name + (relative ? " from its folder" : "")).toStdString());
+            const QByteArray from = relative ? latin1 : QFile::encodeName(start);
+            ASSERT_EQ(chdir(from.constData()), 0);
+            auto* v = startWith(operandsOf(relative ? e.name : latin1 + '/' + e.name));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(tk::fileNameBytes(tk::currentFolder()), latin1);
+            expectShowing(*v, tk::fileNameText(latin1), tk::fileNameText(e.name));
+            EXPECT_EQ(colourOf(v->Picture2.picture()), e.colour);
+            EXPECT_EQ(v->File1.ListCount(), 3);
+            EXPECT_TRUE(boxes().shown().empty());
+        }
+    }
+    ASSERT_EQ(chdir(QFile::encodeName(start).constData()), 0);
+    auto* v = startWith(operandsOf(latin1 + '/'));
+    ASSERT_NE(v, nullptr);
+    expectAsStartedThere(*v, tk::fileNameText(latin1));
+}
+
+TEST_F(StartByBytes, AMissingNameIsToldAsBestItCanBeShown)
+{
+    boxes().answerMessage(tk::Answer::Ok);
+    auto* v = startWith(operandsOf(latin1 + "/y\xff.bmp"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(boxes().shown().size(), 1u);
+    EXPECT_TRUE(boxes().shown()[0].prompt.contains(QStringLiteral("caf\u00e9/y\u00ff.bmp\"")))
+        << boxes().shown()[0].prompt.toStdString();
+    expectAsStartedThere(*v, start);
+}
+
+TEST_F(StartByBytes, AProtectedFolderNamedInBytesAsksForTheCode)
+{
+    ScratchSettings settings;
+    ASSERT_EQ(
+        tk::Settings::setProtectedFolder(tk::fileNameText(latin1)), tk::Settings::Written::Done);
+    ASSERT_EQ(tk::Settings::setAccessCode(QStringLiteral("0042")), tk::Settings::Written::Done);
+    const QByteArray file = latin1 + '/' + entries[0].name;
+    boxes().answerInput(QStringLiteral("0042"));
+    auto* v = startWith(operandsOf(file));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(boxes().shown().size(), 1u);
+    EXPECT_EQ(boxes().shown()[0].kind, ShownBox::MaskedInput);
+    expectShowing(*v, tk::fileNameText(latin1), tk::fileNameText(entries[0].name));
+    EXPECT_EQ(colourOf(v->Picture2.picture()), entries[0].colour);
+    boxes().clearShown();
+
+    ASSERT_EQ(chdir(QFile::encodeName(start).constData()), 0);
+    boxes().answerInput(QStringLiteral("0043"));
+    EXPECT_EQ(startWith(operandsOf(file)), nullptr);
+    ASSERT_EQ(boxes().shown().size(), 1u);
+    EXPECT_EQ(boxes().shown()[0].kind, ShownBox::MaskedInput);
+    EXPECT_EQ(tk::currentFolder(), start);
+    boxes().clearShown();
+
+    // The folder a lossy reading would take for it is not protected.
+    v = startWith(operandsOf(replaced + "/x\xef\xbf\xbd.bmp"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(boxes().shown().empty());
+    expectShowing(*v, tk::fileNameText(replaced), QStringLiteral("x\ufffd.bmp"));
 }
 
 } // namespace

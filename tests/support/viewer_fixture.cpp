@@ -1,7 +1,11 @@
 #include "support/viewer_fixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -16,6 +20,25 @@ QString writePicture(
         : QFileInfo(name).suffix().toLower().toLatin1();
     EXPECT_TRUE(image.save(path, format.constData())) << path.toStdString();
     return path;
+}
+
+void writePictureAt(const QByteArray& path, QColor colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(write(fd, bmp.constData(), size_t(bmp.size())), bmp.size());
+    close(fd);
+}
+
+QColor colourOf(const tk::Picture& picture)
+{
+    return picture.isEmpty() ? QColor() : picture.image().pixelColor(0, 0);
 }
 
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes)

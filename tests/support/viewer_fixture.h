@@ -17,6 +17,12 @@ namespace testing_support {
 QString writePicture(const QString& folder, const QString& name, int width, int height,
     QColor color = QColor(200, 40, 40));
 
+/// Writes a small BMP of one colour at a path given as bytes, which need not be UTF-8.
+void writePictureAt(const QByteArray& path, QColor colour);
+
+/// The colour of a picture's top-left pixel; no colour for an empty picture.
+QColor colourOf(const tk::Picture& picture);
+
 /// Writes raw bytes into a file.
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);
 

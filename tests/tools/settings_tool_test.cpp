@@ -1,4 +1,5 @@
 #include "support/scratch_settings.h"
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 
 #include <QDir>
@@ -13,9 +14,11 @@
 #include <functional>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using testing_support::ScratchSettings;
 
@@ -222,6 +225,103 @@ TEST_F(SettingsTool, AFolderNamedLikeAnOptionIsGivenAsAPath)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/--help"));
+}
+
+// Reads a pipe until the other end closes.
+QByteArray readAll(int fd)
+{
+    QByteArray got;
+    char buffer[256];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    return got;
+}
+
+struct ByteRun
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+// Runs the built tool from a folder with arguments given as bytes, as a shell hands over
+// names that are not UTF-8 (QProcess would pass them as text).
+ByteRun runWithBytes(const QByteArray& workingFolder, const std::vector<QByteArray>& arguments)
+{
+    std::vector<std::string> words { "lumivue-settings" };
+    for (const QByteArray& argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(workingFolder.constData()) == 0)
+            execv(LUMIVUE_BINARY_DIR "/lumivue-settings", argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    ByteRun run;
+    run.out = readAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+// A folder named in another encoding is stored as its own bytes, so that it protects exactly
+// itself: not the folder of the same letters in UTF-8, nor the one a lossy reading of the
+// name would give (the replacement character). The file stays text the tool can change again.
+TEST_F(SettingsTool, AFolderNameThatIsNotUtf8IsStoredAsItsOwnBytes)
+{
+    QTemporaryDir work;
+    const QByteArray base = QFile::encodeName(work.path());
+    const QByteArray latin1 = base + "/caf\xe9";
+    const QByteArray inner = latin1 + "/d\xf6r";
+    const std::vector<QByteArray> folders { latin1, inner, base + "/caf\xc3\xa9",
+        base + "/caf\xef\xbf\xbd" };
+    for (const QByteArray& f : folders)
+        ASSERT_EQ(mkdir(f.constData(), 0755), 0) << f.toStdString();
+    struct Case
+    {
+        const char* what;
+        QByteArray from; // the working folder
+        QByteArray argument;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        { "an absolute path", base, latin1, latin1 },
+        { "a path relative to a folder named so", latin1, "./d\xf6r/", inner },
+        { "a path through the name", base, "caf\xe9/d\xf6r/../d\xf6r", inner },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ByteRun run = runWithBytes(c.from, { "protected-folder", c.argument });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "Protected folder: " + c.stored + "\n");
+        EXPECT_EQ(tk::fileNameBytes(tk::Settings::protectedFolder()), c.stored);
+        for (const QByteArray& f : folders) {
+            SCOPED_TRACE(f.toStdString());
+            EXPECT_EQ(tk::Settings::isProtectedFolder(tk::fileNameText(f)), f == c.stored);
+        }
+        EXPECT_TRUE(tool({ QStringLiteral("show") }).exitCode == 0);
+        EXPECT_EQ(runWithBytes(base, { "show" }).out.split('\n').value(1),
+            "Protected folder: " + c.stored);
+    }
+    ASSERT_EQ(
+        tool({ QStringLiteral("support-email"), QStringLiteral("me@example.org") }).exitCode, 0);
+    EXPECT_EQ(tk::fileNameBytes(tk::Settings::protectedFolder()), inner);
+    EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral("me@example.org"));
+    // The temporary folder's own clean-up reads names as text and would miss these.
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+        rmdir(f->constData());
 }
 
 // Writes the user's settings file with the given bytes and mode.

@@ -5,7 +5,6 @@
 #include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -13,12 +12,13 @@
 #include <QSet>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testing_support::colourOf;
 using testing_support::ScratchSettings;
 using testing_support::ViewerTest;
+using testing_support::writePictureAt;
 
 namespace {
 
@@ -38,33 +38,13 @@ const Entry entries[] = {
     { QByteArray("ok\xc3\xa9.bmp"), QStringLiteral("ok\u00e9.bmp"), QColor(0, 250, 250) },
 };
 
-// Writes a small picture of one colour at a path given as bytes.
-void writeBmp(const QByteArray& path, QColor colour)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    EXPECT_GE(fd, 0) << path.toStdString();
-    EXPECT_EQ(write(fd, bmp.constData(), size_t(bmp.size())), bmp.size());
-    close(fd);
-}
-
-QColor colourIn(const tk::Picture& picture)
-{
-    return picture.isEmpty() ? QColor() : picture.image().pixelColor(0, 0);
-}
-
 class FileNames : public ViewerTest
 {
 protected:
     FileNames()
     {
         for (const Entry& e : entries)
-            writeBmp(path(e), e.colour);
+            writePictureAt(path(e), e.colour);
     }
     // The temporary folder's own clean-up reads names as text and would miss these.
     ~FileNames() override
@@ -97,7 +77,7 @@ TEST_F(FileNames, EachEntryOpensTheFileOfItsOwnBytes)
         const int row = rowShowing(e.shown);
         ASSERT_GE(row, 0);
         ASSERT_TRUE(v.File1.setSelected(row));
-        EXPECT_EQ(colourIn(v.Picture2.picture()), e.colour);
+        EXPECT_EQ(colourOf(v.Picture2.picture()), e.colour);
         const auto* label = static_cast<QLabel*>(v.Label1.widget());
         EXPECT_EQ(label->text(), QStringLiteral("Showing: ") + e.shown);
     }
@@ -116,7 +96,7 @@ TEST_F(FileNames, ThumbnailsOpenTheFileOfTheirOwnBytesAndShowTheirNames)
         const auto e = std::find_if(std::begin(entries), std::end(entries),
             [&](const Entry& candidate) { return candidate.shown == shown; });
         ASSERT_NE(e, std::end(entries));
-        EXPECT_EQ(colourIn(v.images[k]->picture()), e->colour);
+        EXPECT_EQ(colourOf(v.images[k]->picture()), e->colour);
         EXPECT_EQ(rowShowing(shown), k % count);
     }
 }
@@ -139,7 +119,7 @@ protected:
     {
         for (const Entry& f : folders) {
             EXPECT_EQ(mkdir(path(f).constData(), 0755), 0) << path(f).toStdString();
-            writeBmp(picture(f), f.colour);
+            writePictureAt(picture(f), f.colour);
         }
     }
     // The temporary folder's own clean-up reads names as text and would miss these.
@@ -182,7 +162,7 @@ protected:
         ASSERT_EQ(v.File1.ListCount(), 1);
         EXPECT_EQ(v.File1.List(0), QStringLiteral("in.bmp"));
         ASSERT_TRUE(v.File1.setSelected(0));
-        EXPECT_EQ(colourIn(v.Picture2.picture()), f.colour);
+        EXPECT_EQ(colourOf(v.Picture2.picture()), f.colour);
         EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: in.bmp"));
     }
 

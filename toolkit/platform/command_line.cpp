@@ -1,6 +1,6 @@
 #include "toolkit/platform/command_line.h"
 
-#include <QFile>
+#include "toolkit/platform/file_name.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,10 +23,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             return line;
         } else if (options && word[0] == '-' && word[1] != '\0') {
             line.action = CommandLine::Action::UnknownOption;
-            line.unknownOption = QFile::decodeName(word);
+            line.unknownOption = fileNameText(word);
             return line;
         } else {
-            line.operands.append(QFile::decodeName(word));
+            line.operands.append(fileNameText(word));
         }
     }
     return line;
@@ -47,7 +47,7 @@ std::optional<int> answerCommandLine(
         return 0;
     case CommandLine::Action::UnknownOption:
         std::fprintf(stderr, "%s: unknown option %s\n", program,
-            QFile::encodeName(line.unknownOption).constData());
+            fileNameBytes(line.unknownOption).constData());
         std::fputs(usage, stderr);
         return 2;
     }

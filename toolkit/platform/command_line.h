@@ -9,7 +9,8 @@ namespace tk {
 /// What a command line asks for, by the conventions every program of the package follows:
 /// `-h` or `--help` prints the usage to standard output, `--version` the name and version,
 /// `--` ends the options, and any other word that begins with `-` (but `-` alone) is an
-/// unknown option. Everything else is an operand, kept in order.
+/// unknown option. Everything else is an operand, kept in order. Words are read as file name
+/// text (toolkit/platform/file_name.h), so that a path that is not UTF-8 keeps its bytes.
 struct CommandLine
 {
     enum class Action { Run, Help, Version, UnknownOption };

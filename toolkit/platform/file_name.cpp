@@ -1,6 +1,9 @@
 #include "toolkit/platform/file_name.h"
 
+#include <QDir>
+
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace tk {
@@ -83,6 +86,29 @@ QString currentFolder()
 {
     char path[PATH_MAX];
     return getcwd(path, sizeof path) ? fileNameText(path) : QString();
+}
+
+QString absoluteFileName(const QString& path)
+{
+    return QDir::cleanPath(
+        path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString nameIn(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString canonicalFileName(const QString& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(fileNameBytes(path).constData(), resolved) ? fileNameText(resolved) : QString();
 }
 
 } // namespace tk

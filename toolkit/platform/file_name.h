@@ -25,4 +25,20 @@ QString shownFileName(QStringView text);
 /// The process's current folder, as the text of its path.
 QString currentFolder();
 
+// Paths held as such text are joined and split as text, never through QFileInfo or QDir's
+// file system calls, which would read them lossily.
+
+/// A path made absolute (a relative one is taken from the current folder) and clean: no ".",
+/// no doubled or trailing "/", each ".." taking away the name before it.
+QString absoluteFileName(const QString& path);
+
+/// The folder that holds what an absolute, clean path names; the root holds itself.
+QString folderOf(const QString& path);
+
+/// The last name of an absolute, clean path; empty for the root.
+QString nameIn(const QString& path);
+
+/// The path with every link resolved, or the empty text when it names nothing.
+QString canonicalFileName(const QString& path);
+
 } // namespace tk

@@ -85,16 +85,47 @@ QString unescaped(const QString& raw)
     return out;
 }
 
+QString hexEscape(QChar c)
+{
+    return QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+}
+
+// The characters of a value as they stand in the file. A lone surrogate (a byte of a file name
+// that is not UTF-8, toolkit/platform/file_name.h) has no UTF-8 form and is written as "\x" and
+// four hex digits; a hex digit right after one is written so too, since Qt's reader takes
+// every hex digit that follows "\x".
+QString escapedCharacters(const QString& body)
+{
+    QString out;
+    bool afterHex = false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c.isHighSurrogate() && i + 1 < body.size() && body.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += body.at(++i);
+            afterHex = false;
+        } else if (c.isSurrogate() || (afterHex && isHex(c))) {
+            out += hexEscape(c);
+            afterHex = true;
+        } else {
+            out += c == QLatin1Char('\\') ? QStringLiteral("\\\\")
+                : c == QLatin1Char('"')   ? QStringLiteral("\\\"")
+                : c == QLatin1Char('\t')  ? QStringLiteral("\\t")
+                                          : QString(c);
+            afterHex = false;
+        }
+    }
+    return out;
+}
+
 QString escaped(const QString& value)
 {
-    QString body = value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + value : value;
+    const QString body = value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + value : value;
     const QString separators = QStringLiteral(",;=\"#");
     const bool quote = body.startsWith(QLatin1Char(' ')) || body.endsWith(QLatin1Char(' '))
         || std::any_of(body.cbegin(), body.cend(), [&](QChar c) { return separators.contains(c); });
-    body.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""))
-        .replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    return quote ? QLatin1Char('"') + body + QLatin1Char('"') : body;
+    const QString written = escapedCharacters(body);
+    return quote ? QLatin1Char('"') + written + QLatin1Char('"') : written;
 }
 
 QString decodedKey(const QString& raw)

@@ -1,9 +1,9 @@
 #include "toolkit/platform/command_line.h"
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <array>
 #include <csignal>
@@ -73,9 +73,11 @@ int outcome(tk::Settings::Written written, const char* badValue)
     return refused;
 }
 
+// A value is printed as the bytes it stands for, so that a folder named in another encoding
+// prints as the name it has on disk.
 void printLine(const char* name, const QString& value)
 {
-    std::printf("%s: %s\n", name, qPrintable(value));
+    std::printf("%s: %s\n", name, tk::fileNameBytes(value).constData());
 }
 
 termios g_echoing {};
@@ -143,8 +145,9 @@ int setProtectedFolder(const QString& path)
 {
     if (path.isEmpty())
         return refuse("the protected folder must not be empty");
-    // The viewer compares folder paths exactly, as its folder list writes them.
-    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The viewer compares folder paths exactly, as its folder list writes them, and by their
+    // own bytes where they are not UTF-8.
+    const QString folder = tk::absoluteFileName(path);
     if (const int failed = outcome(tk::Settings::setProtectedFolder(folder),
             "the folder's name holds a control character; nothing stored"))
         return failed;

@@ -1,8 +1,12 @@
 #include "toolkit/platform/file_name.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +60,48 @@ TEST(FileName, BytesThatAreNotUtf8ShowAsLatin1)
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_EQ(tk::shownFileName(tk::fileNameText(c.bytes)), c.shown);
     }
+}
+
+// Paths are joined and split as text, so the bytes of every name in them stay as they were.
+TEST(FileName, PathsAreMadeAbsoluteAndSplitByTheirText)
+{
+    struct Case
+    {
+        QByteArray given;
+        QByteArray absolute;
+        QByteArray folder;
+        QByteArray name;
+    };
+    const QByteArray here = tk::fileNameBytes(tk::currentFolder());
+    const Case cases[] = {
+        { "/srv/caf\xe9/x\xff.jpg", "/srv/caf\xe9/x\xff.jpg", "/srv/caf\xe9", "x\xff.jpg" },
+        { "/srv//caf\xe9/./d\xf6r/../", "/srv/caf\xe9", "/srv", "caf\xe9" },
+        { "x\xfe.bmp", here + "/x\xfe.bmp", here, "x\xfe.bmp" },
+        { "/x\xfe", "/x\xfe", "/", "x\xfe" },
+        { "/", "/", "/", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        const QString absolute = tk::absoluteFileName(tk::fileNameText(c.given));
+        EXPECT_EQ(tk::fileNameBytes(absolute), c.absolute);
+        EXPECT_EQ(tk::fileNameBytes(tk::folderOf(absolute)), c.folder);
+        EXPECT_EQ(tk::fileNameBytes(tk::nameIn(absolute)), c.name);
+    }
+}
+
+TEST(FileName, CanonicalNamesResolveLinksByTheirBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray base = tk::fileNameBytes(tk::canonicalFileName(dir.path()));
+    ASSERT_FALSE(base.isEmpty());
+    const QByteArray real = base + "/caf\xe9";
+    const QByteArray link = base + "/l\xff";
+    ASSERT_EQ(mkdir(real.constData(), 0755), 0);
+    ASSERT_EQ(symlink(real.constData(), link.constData()), 0);
+    EXPECT_EQ(tk::fileNameBytes(tk::canonicalFileName(tk::fileNameText(link + "/"))), real);
+    EXPECT_EQ(tk::canonicalFileName(tk::fileNameText(base + "/caf\xef\xbf\xbd")), QString());
+    unlink(link.constData());
+    rmdir(real.constData());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/ini_text.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,58 @@ TEST(IniText, ValuesRoundTripWithQtsSettingsReader)
         const std::optional<IniText> read = IniText::strict(file.readAll());
         ASSERT_TRUE(read);
         EXPECT_EQ(read->value(key), value);
+    }
+}
+
+// A folder named in another encoding is stored as its own bytes: the file stays UTF-8 text that
+// the strict reading takes (so that later changes can be made), and both readers give back
+// the text that stands for exactly those bytes. Files that hold the raw bytes, as a hand may
+// write them, read the same.
+TEST(IniText, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    QTemporaryDir dir;
+    struct Name
+    {
+        QByteArray bytes;
+        QByteArray byHand; // the value's line as a hand writes it, with the raw bytes
+    };
+    const Name names[] = {
+        { "/srv/caf\xe9", "/srv/caf\xe9" }, // Latin-1
+        { "/srv/\xff\xfe", "/srv/\xff\xfe" },
+        { "/srv/x\xff"
+          "abc 09",
+            "/srv/x\xff"
+            "abc 09" }, // hex digits right after the byte
+        // A whole sequence and a cut one.
+        { "/srv/\xf0\x9f\x98\x80 \xf0\x9f", "/srv/\xf0\x9f\x98\x80 \xf0\x9f" },
+        // Among quotes, separators and a backslash.
+        { "/srv/\xe9\\x41 \"q\" a,b", "\"/srv/\xe9\\\\x41 \\\"q\\\" a,b\"" },
+    };
+    for (const auto& [name, byHand] : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QString value = tk::fileNameText(name);
+        IniText ini = IniText::lenient({});
+        ASSERT_TRUE(ini.setValue(key, value));
+        const QByteArray written = ini.bytes();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        utf8.decode(written);
+        EXPECT_FALSE(utf8.hasError()) << written.toStdString();
+        const std::optional<IniText> strict = IniText::strict(written);
+        ASSERT_TRUE(strict) << written.toStdString();
+        EXPECT_EQ(strict->value(key), value);
+        EXPECT_EQ(
+            tk::fileNameBytes(IniText::lenient(written).value(key).value_or(QString())), name);
+
+        const QString path = dir.filePath(QStringLiteral("ours.conf"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(written);
+        }
+        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(key).toString(), value);
+
+        EXPECT_EQ(IniText::lenient("[General]\n" + key.toLatin1() + '=' + byHand + '\n').value(key),
+            value);
     }
 }
 
