@@ -3,14 +3,15 @@
 // it. Each goes in twice, at the natural size and at the thumbnail size.
 #include "picture_input.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/icon_writer.h"
 #include "tests/support/jpeg_writer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <jpeglib.h>
 #include <vector>
@@ -19,6 +20,9 @@ namespace {
 
 using testing_support::appendU16;
 using testing_support::appendU32;
+using testing_support::iconEntry;
+using testing_support::iconFile;
+using testing_support::savedBytes;
 
 // An APP1 payload holding an orientation, in either byte order.
 QByteArray exif(int orientation, bool bigEndian)
@@ -173,14 +177,6 @@ QByteArray gif(int width, int height, int frames, bool interlaced, bool localTab
     return out.append(';');
 }
 
-QByteArray saved(const QImage& image, const char* format)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return buffer.data();
-}
-
 QImage stripes(int side, QImage::Format format)
 {
     QImage image(side, side, QImage::Format_ARGB32);
@@ -188,41 +184,14 @@ QImage stripes(int side, QImage::Format format)
         for (int x = 0; x < side; ++x)
             image.setPixel(x, y, qRgba(x * 255 / side, y * 255 / side, (x ^ y) & 0xff, x * 4));
     }
-    return image.convertToFormat(format);
-}
-
-// An icon's entry for a picture held as a BMP without its file header (twice the height, with
-// the mask after the colours) or as a PNG.
-QByteArray iconEntry(const QImage& image, bool png)
-{
-    if (png)
-        return saved(image, "png");
-    QByteArray dib = saved(image, "bmp").mid(14);
-    const int height = image.height() * 2;
-    dib[8] = char(height & 0xff);
-    dib[9] = char(height >> 8 & 0xff);
-    return dib.append(QByteArray(image.height() * ((image.width() + 31) / 32 * 4), '\0'));
-}
-
-QByteArray icon(const std::vector<std::pair<QImage, bool>>& pictures)
-{
-    QByteArray out;
-    appendU16(out, 0);
-    appendU16(out, 1);
-    appendU16(out, int(pictures.size()));
-    QByteArray data;
-    const int dataStart = 6 + 16 * int(pictures.size());
-    for (const auto& [image, png] : pictures) {
-        const QByteArray entry = iconEntry(image, png);
-        out.append(char(image.width() & 0xff)).append(char(image.height() & 0xff));
-        out.append(char(image.colorCount() & 0xff)).append('\0');
-        appendU16(out, 1);
-        appendU16(out, image.depth());
-        appendU32(out, int(entry.size()));
-        appendU32(out, dataStart + int(data.size()));
-        data.append(entry);
-    }
-    return out + data;
+    QImage converted = image.convertToFormat(format);
+    // The bytes past a row's last pixel are left as the allocation found them, and a BMP
+    // carries them; cleared, they make each seed the same bytes on every run.
+    const qsizetype used = (qsizetype(side) * converted.depth() + 7) / 8;
+    for (int y = 0; y < side; ++y)
+        std::fill(converted.scanLine(y) + used, converted.scanLine(y) + converted.bytesPerLine(),
+            uchar(0));
+    return converted;
 }
 
 bool put(const QDir& out, const QString& name, const QByteArray& file)
@@ -243,12 +212,12 @@ bool putMade(const QDir& out)
     ok &= put(out, QStringLiteral("still.gif"), gif(37, 23, 1, false, false));
     ok &= put(out, QStringLiteral("interlaced.gif"), gif(20, 33, 1, true, false));
     ok &= put(out, QStringLiteral("frames.gif"), gif(16, 16, 3, false, true));
-    ok &= put(out, QStringLiteral("qt.ico"), saved(stripes(32, QImage::Format_ARGB32), "ico"));
+    ok &= put(out, QStringLiteral("qt.ico"), savedBytes(stripes(32, QImage::Format_ARGB32), "ico"));
     ok &= put(out, QStringLiteral("several.ico"),
-        icon({ { stripes(16, QImage::Format_Indexed8), false },
-            { stripes(48, QImage::Format_RGB888), false },
-            { stripes(24, QImage::Format_Mono), false },
-            { stripes(64, QImage::Format_ARGB32), true } }));
+        iconFile({ iconEntry(stripes(16, QImage::Format_Indexed8), false),
+            iconEntry(stripes(48, QImage::Format_RGB888), false),
+            iconEntry(stripes(24, QImage::Format_Mono), false),
+            iconEntry(stripes(64, QImage::Format_ARGB32), true) }));
     return ok;
 }
 

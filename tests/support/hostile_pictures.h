@@ -4,8 +4,8 @@
 // benchmarks that measure what reading them costs.
 
 #include "byte_writer.h"
+#include "icon_writer.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
@@ -29,15 +29,7 @@ inline QByteArray iconWithPng(int side)
 {
     QImage picture(side, side, QImage::Format_RGB32);
     picture.fill(qRgb(10, 120, 200));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    QByteArray out("\x00\x00\x01\x00\x01\x00", 6);
-    out.append("\x00\x00\x00\x00\x01\x00\x20\x00", 8);
-    appendU32(out, png.size());
-    appendU32(out, 22);
-    return out + png;
+    return iconFile({ { 256, 256, 0, 32, savedBytes(picture, "PNG") } });
 }
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 #include "support/viewer_fixture.h"
 
-#include <QBuffer>
+#include "support/icon_writer.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,10 +27,7 @@ void writePictureAt(const QByteArray& path, QColor colour)
 {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
+    const QByteArray bmp = savedBytes(image, "BMP");
     const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << path.toStdString();
     EXPECT_EQ(write(fd, bmp.constData(), size_t(bmp.size())), bmp.size());

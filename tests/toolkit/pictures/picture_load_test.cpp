@@ -1,4 +1,5 @@
 #include "support/byte_writer.h"
+#include "support/icon_writer.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 using testing_support::appendU16;
 using testing_support::appendU32;
+using testing_support::filledIconEntry;
+using testing_support::iconFile;
+using testing_support::savedBytes;
 
 // A GIF whose frames each fill the screen with one colour. Literal 8-bit LZW codes with a clear
 // code every 100 pixels keep the code width fixed, so no compressor is needed.
@@ -57,36 +61,6 @@ QByteArray gifBytes(int width, int height, const std::vector<QRgb>& frames)
         out.append('\0');
     }
     return out.append(';');
-}
-
-// An icon file holding one 32-bit picture of each given size, filled with the given colours.
-QByteArray icoBytes(const std::vector<std::pair<int, QRgb>>& images)
-{
-    QByteArray out;
-    appendU16(out, 0);
-    appendU16(out, 1);
-    appendU16(out, int(images.size()));
-    QByteArray data;
-    const qint64 dataStart = 6 + 16 * qint64(images.size());
-    for (const auto& [side, colour] : images) {
-        QByteArray dib;
-        appendU32(dib, 40);
-        appendU32(dib, side);
-        appendU32(dib, side * 2);
-        appendU16(dib, 1);
-        appendU16(dib, 32);
-        dib.append(24, '\0');
-        for (int i = 0; i < side * side; ++i)
-            appendU32(dib, qint64(colour));
-        dib.append(side * ((side + 31) / 32 * 4), '\0');
-        out.append(char(side & 0xff)).append(char(side & 0xff)).append('\0').append('\0');
-        appendU16(out, 1);
-        appendU16(out, 32);
-        appendU32(out, dib.size());
-        appendU32(out, dataStart + data.size());
-        data.append(dib);
-    }
-    return out + data;
 }
 
 QByteArray bmpHeader(qint64 width, qint64 height)
@@ -327,7 +301,7 @@ TEST_F(PictureLoad, GoodFilesOfEveryTypeLoadAtTheirOwnSize)
             55 },
         { save(QStringLiteral("c.bmp"), filled(753, 513, orange), "bmp"), 753, 513 },
         { write(QStringLiteral("d.gif"), gifBytes(23, 9, { orange })), 23, 9 },
-        { write(QStringLiteral("e.ico"), icoBytes({ { 32, orange } })), 32, 32 },
+        { write(QStringLiteral("e.ico"), iconFile({ filledIconEntry(32, orange) })), 32, 32 },
         // Read by content, whatever the name says.
         { write(QStringLiteral("gif-named.bmp"), gifBytes(5, 4, { orange })), 5, 4 },
     };
@@ -354,7 +328,8 @@ TEST_F(PictureLoad, GifShowsItsFirstFrame)
 TEST_F(PictureLoad, IconShowsItsLargestPicture)
 {
     const auto picture = tk::LoadPicture(write(QStringLiteral("multi.ico"),
-        icoBytes({ { 16, qRgb(255, 0, 0) }, { 48, qRgb(0, 255, 0) }, { 32, qRgb(0, 0, 255) } })));
+        iconFile({ filledIconEntry(16, qRgb(255, 0, 0)), filledIconEntry(48, qRgb(0, 255, 0)),
+            filledIconEntry(32, qRgb(0, 0, 255)) })));
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width(), 48);
     EXPECT_EQ(picture->height(), 48);
@@ -444,12 +419,7 @@ TEST_F(PictureLoad, SizedLoadsOnManyThreadsAgree)
 TEST_F(PictureLoad, UnreadableFilesGiveNothing)
 {
     const QByteArray jpeg = jpegBytes(photoLike(400, 300));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        filled(10, 10, qRgb(1, 2, 3)).save(&buffer, "png");
-    }
+    const QByteArray png = savedBytes(filled(10, 10, qRgb(1, 2, 3)), "png");
     QByteArray noise(4096, '\0');
     QRandomGenerator random(7);
     for (char& c : noise)
@@ -587,7 +557,9 @@ TEST_F(PictureLoad, NaturalSizeIsTheLoadedSize)
     std::vector<QString> files = {
         save(QStringLiteral("a.bmp"), filled(31, 17, teal), "bmp"),
         write(QStringLiteral("b.gif"), gifBytes(23, 9, { teal })),
-        write(QStringLiteral("c.ico"), icoBytes({ { 16, teal }, { 48, teal }, { 32, teal } })),
+        write(QStringLiteral("c.ico"),
+            iconFile({ filledIconEntry(16, teal), filledIconEntry(48, teal),
+                filledIconEntry(32, teal) })),
         write(QStringLiteral("progressive.jpg"), jpegBytes(filled(77, 55, teal), 90, true)),
         write(QStringLiteral("preview.jpg"), plain.left(2) + preview + plain.mid(2)),
         QStringLiteral(LUMIVUE_SOURCE_DIR "/samples/drawing.wmf"),
