@@ -31,6 +31,55 @@ struct ToolRun
     QString err;
 };
 
+// Reads a pipe until the other end closes.
+QByteArray readAll(int fd)
+{
+    QByteArray got;
+    char buffer[256];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    return got;
+}
+
+struct ByteRun
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+// Runs the built tool from a folder with arguments given as bytes, as a shell hands over
+// names that are not UTF-8 (QProcess would pass them as text).
+ByteRun runWithBytes(const QByteArray& workingFolder, const std::vector<QByteArray>& arguments)
+{
+    std::vector<std::string> words { "lumivue-settings" };
+    for (const QByteArray& argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(workingFolder.constData()) == 0)
+            execv(LUMIVUE_BINARY_DIR "/lumivue-settings", argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    ByteRun run;
+    run.out = readAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
 class SettingsTool : public ::testing::Test
 {
 protected:
@@ -162,12 +211,10 @@ TEST_F(SettingsTool, ReadsTheSettingsAsTheViewerDoes)
     EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral("help@example.org"));
     // The folder is stored absolute and clean, as the folder list writes paths.
     QTemporaryDir work;
-    QProcess process;
-    process.setWorkingDirectory(work.path());
-    process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-settings"),
-        { QStringLiteral("protected-folder"), QStringLiteral("Private/./Album/") });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(
+        runWithBytes(QFile::encodeName(work.path()), { "protected-folder", "Private/./Album/" })
+            .exitCode,
+        0);
     EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/Private/Album"));
 }
 
@@ -218,62 +265,10 @@ TEST_F(SettingsTool, BadArgumentsGiveTheUsageAndChangeNothing)
 TEST_F(SettingsTool, AFolderNamedLikeAnOptionIsGivenAsAPath)
 {
     QTemporaryDir work;
-    QProcess process;
-    process.setWorkingDirectory(work.path());
-    process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-settings"),
-        { QStringLiteral("protected-folder"), QStringLiteral("./--help") });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(
+        runWithBytes(QFile::encodeName(work.path()), { "protected-folder", "./--help" }).exitCode,
+        0);
     EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/--help"));
-}
-
-// Reads a pipe until the other end closes.
-QByteArray readAll(int fd)
-{
-    QByteArray got;
-    char buffer[256];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        got.append(buffer, n);
-    return got;
-}
-
-struct ByteRun
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
-// Runs the built tool from a folder with arguments given as bytes, as a shell hands over
-// names that are not UTF-8 (QProcess would pass them as text).
-ByteRun runWithBytes(const QByteArray& workingFolder, const std::vector<QByteArray>& arguments)
-{
-    std::vector<std::string> words { "lumivue-settings" };
-    for (const QByteArray& argument : arguments)
-        words.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(workingFolder.constData()) == 0)
-            execv(LUMIVUE_BINARY_DIR "/lumivue-settings", argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    ByteRun run;
-    run.out = readAll(out[0]);
-    close(out[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    return run;
 }
 
 // A folder named in another encoding is stored as its own bytes, so that it protects exactly
@@ -311,9 +306,9 @@ TEST_F(SettingsTool, AFolderNameThatIsNotUtf8IsStoredAsItsOwnBytes)
             SCOPED_TRACE(f.toStdString());
             EXPECT_EQ(tk::Settings::isProtectedFolder(tk::fileNameText(f)), f == c.stored);
         }
-        EXPECT_TRUE(tool({ QStringLiteral("show") }).exitCode == 0);
-        EXPECT_EQ(runWithBytes(base, { "show" }).out.split('\n').value(1),
-            "Protected folder: " + c.stored);
+        const ByteRun shown = runWithBytes(base, { "show" });
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_EQ(shown.out.split('\n').value(1), "Protected folder: " + c.stored);
     }
     ASSERT_EQ(
         tool({ QStringLiteral("support-email"), QStringLiteral("me@example.org") }).exitCode, 0);
