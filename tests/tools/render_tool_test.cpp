@@ -1,8 +1,15 @@
+#include "support/byte_run.h"
+#include "support/viewer_fixture.h"
+
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +53,35 @@ TEST(RenderTool, RefusesATargetSizeBeyondThePictureLimit)
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.written, c.written);
     }
+}
+
+// Names on the command line are bytes: a picture named in Latin-1 is read, not the one a
+// lossy reading of its name gives (the replacement character), and the PNG is written at
+// exactly the name given.
+TEST(RenderTool, ReadsAndWritesTheFilesOfTheNamesOwnBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    testing_support::writePictureAt(folder + "/caf\xe9.bmp", QColor(250, 0, 0));
+    testing_support::writePictureAt(folder + "/caf\xef\xbf\xbd.bmp", QColor(0, 250, 0));
+    const testing_support::ByteRun run
+        = testing_support::runWithBytes("lumivue-render", folder, { "caf\xe9.bmp", "x\xff.png" });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const int fd = open((folder + "/x\xff.png").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QFile written;
+    ASSERT_TRUE(written.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QImage image = QImage::fromData(written.readAll(), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(250, 0, 0));
+    EXPECT_NE(access((folder + "/x\xef\xbf\xbd.png").constData(), F_OK), 0);
+    const testing_support::ByteRun missing
+        = testing_support::runWithBytes("lumivue-render", folder, { "y\xff.bmp", "y.png" });
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("lumivue-render: cannot read y\xff.bmp\n"))
+        << missing.err.toStdString();
+    for (const char* name : { "/caf\xe9.bmp", "/caf\xef\xbf\xbd.bmp", "/x\xff.png" })
+        unlink((folder + name).constData());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/byte_run.h"
 #include "support/scratch_settings.h"
 #include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
@@ -20,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+using testing_support::ByteRun;
+using testing_support::runWithBytes;
 using testing_support::ScratchSettings;
 
 namespace {
@@ -30,55 +33,6 @@ struct ToolRun
     QString out;
     QString err;
 };
-
-// Reads a pipe until the other end closes.
-QByteArray readAll(int fd)
-{
-    QByteArray got;
-    char buffer[256];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        got.append(buffer, n);
-    return got;
-}
-
-struct ByteRun
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
-// Runs the built tool from a folder with arguments given as bytes, as a shell hands over
-// names that are not UTF-8 (QProcess would pass them as text).
-ByteRun runWithBytes(const QByteArray& workingFolder, const std::vector<QByteArray>& arguments)
-{
-    std::vector<std::string> words { "lumivue-settings" };
-    for (const QByteArray& argument : arguments)
-        words.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(workingFolder.constData()) == 0)
-            execv(LUMIVUE_BINARY_DIR "/lumivue-settings", argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    ByteRun run;
-    run.out = readAll(out[0]);
-    close(out[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    return run;
-}
 
 class SettingsTool : public ::testing::Test
 {
@@ -211,9 +165,9 @@ TEST_F(SettingsTool, ReadsTheSettingsAsTheViewerDoes)
     EXPECT_EQ(tk::Settings::supportEmail(), QStringLiteral("help@example.org"));
     // The folder is stored absolute and clean, as the folder list writes paths.
     QTemporaryDir work;
-    EXPECT_EQ(
-        runWithBytes(QFile::encodeName(work.path()), { "protected-folder", "Private/./Album/" })
-            .exitCode,
+    EXPECT_EQ(runWithBytes("lumivue-settings", QFile::encodeName(work.path()),
+                  { "protected-folder", "Private/./Album/" })
+                  .exitCode,
         0);
     EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/Private/Album"));
 }
@@ -265,8 +219,9 @@ TEST_F(SettingsTool, BadArgumentsGiveTheUsageAndChangeNothing)
 TEST_F(SettingsTool, AFolderNamedLikeAnOptionIsGivenAsAPath)
 {
     QTemporaryDir work;
-    EXPECT_EQ(
-        runWithBytes(QFile::encodeName(work.path()), { "protected-folder", "./--help" }).exitCode,
+    EXPECT_EQ(runWithBytes("lumivue-settings", QFile::encodeName(work.path()),
+                  { "protected-folder", "./--help" })
+                  .exitCode,
         0);
     EXPECT_EQ(tk::Settings::protectedFolder(), work.path() + QStringLiteral("/--help"));
 }
@@ -298,7 +253,8 @@ TEST_F(SettingsTool, AFolderNameThatIsNotUtf8IsStoredAsItsOwnBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ByteRun run = runWithBytes(c.from, { "protected-folder", c.argument });
+        const ByteRun run
+            = runWithBytes("lumivue-settings", c.from, { "protected-folder", c.argument });
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, "Protected folder: " + c.stored + "\n");
         EXPECT_EQ(tk::fileNameBytes(tk::Settings::protectedFolder()), c.stored);
@@ -306,7 +262,7 @@ TEST_F(SettingsTool, AFolderNameThatIsNotUtf8IsStoredAsItsOwnBytes)
             SCOPED_TRACE(f.toStdString());
             EXPECT_EQ(tk::Settings::isProtectedFolder(tk::fileNameText(f)), f == c.stored);
         }
-        const ByteRun shown = runWithBytes(base, { "show" });
+        const ByteRun shown = runWithBytes("lumivue-settings", base, { "show" });
         EXPECT_EQ(shown.exitCode, 0);
         EXPECT_EQ(shown.out.split('\n').value(1), "Protected folder: " + c.stored);
     }

@@ -1,11 +1,15 @@
 // lumivue-render IN OUT.png [WIDTHxHEIGHT]: reads a picture as the viewer does and saves it.
 #include "toolkit/pictures/picture.h"
 #include "toolkit/platform/command_line.h"
+#include "toolkit/platform/file_name.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,23 @@ std::optional<QSize> parseSize(const QString& text)
     if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)
         return std::nullopt;
     return size;
+}
+
+// Saves a PNG at a path held as file name text, by the path's own bytes.
+bool savePng(const QImage& image, const QString& path)
+{
+    const int fd
+        = open(tk::fileNameBytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
+    const bool saved = image.save(&file, "PNG") && file.flush();
+    file.close();
+    return saved && file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -47,7 +68,8 @@ int main(int argc, char** argv)
         const auto size = parseSize(args[3]);
         if (!size) {
             std::fprintf(stderr, "lumivue-render: bad size %s (at most %lld pixels)\n",
-                qPrintable(args[3]), static_cast<long long>(tk::maxDecodedBytes / 4));
+                tk::fileNameBytes(args[3]).constData(),
+                static_cast<long long>(tk::maxDecodedBytes / 4));
             return 2;
         }
         picture = tk::LoadPicture(args[1], *size);
@@ -55,11 +77,13 @@ int main(int argc, char** argv)
         picture = tk::LoadPicture(args[1]);
     }
     if (!picture || picture->isEmpty()) {
-        std::fprintf(stderr, "lumivue-render: cannot read %s\n", qPrintable(args[1]));
+        std::fprintf(
+            stderr, "lumivue-render: cannot read %s\n", tk::fileNameBytes(args[1]).constData());
         return 1;
     }
-    if (!picture->image().save(args[2], "PNG")) {
-        std::fprintf(stderr, "lumivue-render: cannot write %s\n", qPrintable(args[2]));
+    if (!savePng(picture->image(), args[2])) {
+        std::fprintf(
+            stderr, "lumivue-render: cannot write %s\n", tk::fileNameBytes(args[2]).constData());
         return 1;
     }
     return 0;
