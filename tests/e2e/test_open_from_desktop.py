@@ -77,6 +77,18 @@ class OpenFromDesktop(EndToEndTest):
         self.display.key("Escape")
         self.assertEqual(program.wait_exit(timeout=10), 0)
 
+    def test_a_name_that_is_not_utf8_opens_exactly_its_own_file(self):
+        # A Latin-1 folder and file name, handed over as their bytes; beside the file lies the
+        # one that a lossy reading of its name would open (the replacement character).
+        folder = self.make_folder(os.fsdecode(b"caf\xe9"))
+        named = write_picture(folder, os.fsdecode(b"x\xff.bmp"), (100, 100), RED)
+        write_picture(folder, "x\ufffd.bmp", (100, 100), GREEN)
+        program = self.start(self.elsewhere, args=[os.fsencode(named)])
+        window = self.viewer_window(program)
+        origin = self.client_origin(window)
+        self.wait_colour(origin, 21, 21, RED, "the picture of the name's own bytes")
+        self.assertFalse(program.exited())
+
     def test_help_without_a_display_prints_the_usage(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY",
                                                                 "QT_QPA_PLATFORM")}
