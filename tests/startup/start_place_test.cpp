@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using testing_support::colourOf;
+using testing_support::colourIn;
 using testing_support::ScratchSettings;
 using testing_support::ShownBox;
 using testing_support::ViewerTest;
@@ -272,7 +272,7 @@ TEST_F(StartByBytes, AFileStartsInItsFolderAndShowsExactlyItself)
             ASSERT_NE(v, nullptr);
             EXPECT_EQ(tk::fileNameBytes(tk::currentFolder()), latin1);
             expectShowing(*v, tk::fileNameText(latin1), tk::fileNameText(e.name));
-            EXPECT_EQ(colourOf(v->Picture2.picture()), e.colour);
+            EXPECT_EQ(colourIn(v->Picture2.picture()), e.colour);
             EXPECT_EQ(v->File1.ListCount(), 3);
             EXPECT_TRUE(boxes().shown().empty());
         }
@@ -307,7 +307,7 @@ TEST_F(StartByBytes, AProtectedFolderNamedInBytesAsksForTheCode)
     ASSERT_EQ(boxes().shown().size(), 1u);
     EXPECT_EQ(boxes().shown()[0].kind, ShownBox::MaskedInput);
     expectShowing(*v, tk::fileNameText(latin1), tk::fileNameText(entries[0].name));
-    EXPECT_EQ(colourOf(v->Picture2.picture()), entries[0].colour);
+    EXPECT_EQ(colourIn(v->Picture2.picture()), entries[0].colour);
     boxes().clearShown();
 
     ASSERT_EQ(chdir(QFile::encodeName(start).constData()), 0);

@@ -34,7 +34,7 @@ void writePictureAt(const QByteArray& path, QColor colour)
     close(fd);
 }
 
-QColor colourOf(const tk::Picture& picture)
+QColor colourIn(const tk::Picture& picture)
 {
     return picture.isEmpty() ? QColor() : picture.image().pixelColor(0, 0);
 }

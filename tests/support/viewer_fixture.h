@@ -21,7 +21,7 @@ QString writePicture(const QString& folder, const QString& name, int width, int 
 void writePictureAt(const QByteArray& path, QColor colour);
 
 /// The colour of a picture's top-left pixel; no colour for an empty picture.
-QColor colourOf(const tk::Picture& picture);
+QColor colourIn(const tk::Picture& picture);
 
 /// Writes raw bytes into a file.
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);

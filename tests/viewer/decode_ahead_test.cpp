@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+using testing_support::colourIn;
 using testing_support::ViewerTest;
 using testing_support::writeFile;
 using testing_support::writePicture;
@@ -43,21 +44,15 @@ void PrintTo(const Observed& o, std::ostream* out)
          << "," << o.top << ", max " << o.hMax << "/" << o.vMax;
 }
 
-QColor colourIn(const QImage& image)
-{
-    return image.isNull() ? QColor() : image.pixelColor(0, 0);
-}
-
 Observed observe(viewer::SlideView& v)
 {
-    const QImage& image = v.Picture2.picture().image();
-    Observed seen { v.File1.ListIndex(), v.Num, v.ManAdvance, v.Label1.Caption(), colourIn(image),
-        v.Picture2.Width(), v.Picture2.Height(), v.Picture2.Left(), v.Picture2.Top(),
-        v.HScroll1.Max(), v.VScroll1.Max(), v.HScroll1.Visible(), v.VScroll1.Visible(), {}, {},
-        {} };
+    Observed seen { v.File1.ListIndex(), v.Num, v.ManAdvance, v.Label1.Caption(),
+        colourIn(v.Picture2.picture()), v.Picture2.Width(), v.Picture2.Height(), v.Picture2.Left(),
+        v.Picture2.Top(), v.HScroll1.Max(), v.VScroll1.Max(), v.HScroll1.Visible(),
+        v.VScroll1.Visible(), {}, {}, {} };
     for (std::size_t k = 0; k < v.images.size(); ++k) {
         seen.captions.push_back(v.captions[k]->Caption());
-        seen.slotColours.push_back(colourIn(v.images[k]->picture().image()));
+        seen.slotColours.push_back(colourIn(v.images[k]->picture()));
         seen.slotSizes.push_back(v.images[k]->picture().image().size());
     }
     return seen;
@@ -234,7 +229,7 @@ TEST_F(DecodeAhead, ShowingTheFileOnScreenAgainTakesThePictureItHoldsWhileTheFil
     writePicture(folder(), name(0), 40, 30, colours[4]);
     v.cmdPrevious.press();
     EXPECT_EQ(v.Picture2.Width(), 40);
-    EXPECT_EQ(v.Picture2.picture().image().pixelColor(0, 0), colours[4]);
+    EXPECT_EQ(colourIn(v.Picture2.picture()), colours[4]);
 }
 
 TEST_F(DecodeAhead, AFileChangedAfterItWasReadAheadShowsWhatAFreshReadShows)
@@ -318,7 +313,7 @@ TEST_F(DecodeAhead, TheNextThumbnailPageIsReadAheadUntilTheModeOrTheFolderChange
     for (std::size_t k = 0; k < 12; ++k) {
         SCOPED_TRACE(testing::Message() << "slot " << k + 1);
         EXPECT_EQ(v.captions[k]->Caption(), name(int(k % 4)));
-        EXPECT_EQ(colourIn(v.images[k]->picture().image()), colours[(k % 4 + 2) % 5]);
+        EXPECT_EQ(colourIn(v.images[k]->picture()), colours[(k % 4 + 2) % 5]);
     }
 }
 
@@ -354,9 +349,9 @@ TEST_F(DecodeAhead, AFolderChangedWhileReadingAheadShowsNothingOfTheOldFolder)
     EXPECT_EQ(v.Picture2.fileAhead(), QString());
     v.cmdNext.press();
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: a1.bmp"));
-    EXPECT_EQ(v.Picture2.picture().image().pixelColor(0, 0), colours[2]);
+    EXPECT_EQ(colourIn(v.Picture2.picture()), colours[2]);
     tk::finishWorkAhead();
     EXPECT_EQ(v.Picture2.fileAhead(), QDir(other).filePath(name(1)));
     v.cmdNext.press();
-    EXPECT_EQ(v.Picture2.picture().image().pixelColor(0, 0), colours[3]);
+    EXPECT_EQ(colourIn(v.Picture2.picture()), colours[3]);
 }

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using testing_support::colourOf;
+using testing_support::colourIn;
 using testing_support::ScratchSettings;
 using testing_support::ViewerTest;
 using testing_support::writePictureAt;
@@ -77,7 +77,7 @@ TEST_F(FileNames, EachEntryOpensTheFileOfItsOwnBytes)
         const int row = rowShowing(e.shown);
         ASSERT_GE(row, 0);
         ASSERT_TRUE(v.File1.setSelected(row));
-        EXPECT_EQ(colourOf(v.Picture2.picture()), e.colour);
+        EXPECT_EQ(colourIn(v.Picture2.picture()), e.colour);
         const auto* label = static_cast<QLabel*>(v.Label1.widget());
         EXPECT_EQ(label->text(), QStringLiteral("Showing: ") + e.shown);
     }
@@ -96,7 +96,7 @@ TEST_F(FileNames, ThumbnailsOpenTheFileOfTheirOwnBytesAndShowTheirNames)
         const auto e = std::find_if(std::begin(entries), std::end(entries),
             [&](const Entry& candidate) { return candidate.shown == shown; });
         ASSERT_NE(e, std::end(entries));
-        EXPECT_EQ(colourOf(v.images[k]->picture()), e->colour);
+        EXPECT_EQ(colourIn(v.images[k]->picture()), e->colour);
         EXPECT_EQ(rowShowing(shown), k % count);
     }
 }
@@ -162,7 +162,7 @@ protected:
         ASSERT_EQ(v.File1.ListCount(), 1);
         EXPECT_EQ(v.File1.List(0), QStringLiteral("in.bmp"));
         ASSERT_TRUE(v.File1.setSelected(0));
-        EXPECT_EQ(colourOf(v.Picture2.picture()), f.colour);
+        EXPECT_EQ(colourIn(v.Picture2.picture()), f.colour);
         EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: in.bmp"));
     }
 

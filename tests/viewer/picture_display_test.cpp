@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 
+using testing_support::colourIn;
 using testing_support::ViewerTest;
 using testing_support::writeFile;
 using testing_support::writePicture;
@@ -23,7 +24,6 @@ protected:
         return -1;
     }
     void click(const QString& name) { ASSERT_TRUE(view().File1.setSelected(indexOf(name))); }
-    QColor shownColour() { return view().Picture2.picture().image().pixelColor(0, 0); }
 };
 
 TEST_F(PictureDisplay, LoadHandlerLeavesTheStartState)
@@ -185,14 +185,14 @@ TEST_F(PictureDisplay, UnreadableFilesKeepThePreviousPictureAndTakeTheNewName)
     for (const char* bad : { "2corrupt.jpg", "3empty.gif", "4text.bmp" }) {
         SCOPED_TRACE(bad);
         click(QLatin1String(bad));
-        EXPECT_EQ(shownColour(), QColor(Qt::blue));
+        EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::blue));
         EXPECT_EQ(v.Picture2.Width(), 30);
         EXPECT_EQ(v.Picture2.Height(), 40);
         EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: ") + QLatin1String(bad));
     }
     QFile::remove(QDir(folder()).filePath(QStringLiteral("1good.bmp")));
     click(QStringLiteral("1good.bmp")); // vanished since the list was filled
-    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+    EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::blue));
 }
 
 TEST_F(PictureDisplay, NameIsTrimmedForThePathButShownAsListed)
@@ -203,11 +203,11 @@ TEST_F(PictureDisplay, NameIsTrimmedForThePathButShownAsListed)
     writePicture(folder(), QStringLiteral("first.bmp"), 14, 14, Qt::blue);
     auto& v = makeView();
     click(QStringLiteral(" lead.bmp"));
-    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::green));
     EXPECT_EQ(v.Picture2.Width(), 13);
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing:  lead.bmp"));
     click(QStringLiteral(" solo.bmp")); // "solo.bmp" does not exist
-    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::green));
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing:  solo.bmp"));
 }
 
@@ -234,7 +234,7 @@ TEST_F(PictureDisplay, OnlySpacesAreTrimmedFromThePath)
         SCOPED_TRACE(c.listed.toStdString());
         click(c.opened.trimmed());
         click(c.listed);
-        EXPECT_EQ(shownColour(), QColor(Qt::red));
+        EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::red));
         EXPECT_EQ(v.Picture2.Width(), 30);
     }
 }
@@ -255,7 +255,7 @@ TEST_F(PictureDisplay, PictureInTheRootFolderLoadsThroughADoubleSeparator)
     ASSERT_TRUE(clicked);
     EXPECT_EQ(v.Dir1.Path(), QStringLiteral("/"));
     EXPECT_EQ(v.Picture2.Width(), 17);
-    EXPECT_EQ(shownColour(), QColor(Qt::magenta));
+    EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::magenta));
 }
 
 TEST_F(PictureDisplay, BlankHidesThePictureAndViewShowsItAgain)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+using testing_support::colourIn;
 using testing_support::ShownBox;
 using testing_support::ViewerTest;
 using testing_support::writePicture;
@@ -289,7 +290,7 @@ TEST_F(SlideShow, LoopsAfterTheLastEntry)
         EXPECT_EQ(tickShows(), QLatin1String(name));
         EXPECT_EQ(v.Num, due);
     }
-    EXPECT_EQ(v.Picture2.picture().image().pixelColor(0, 0), slideColours[1]);
+    EXPECT_EQ(colourIn(v.Picture2.picture()), slideColours[1]);
 }
 
 TEST_F(SlideShow, StartsAfterTheClickedEntryAndKeepsItsOwnOrderWhileTicking)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+using testing_support::colourIn;
 using testing_support::ViewerTest;
 using testing_support::writePicture;
 
@@ -21,8 +22,6 @@ protected:
             writePicture(folder(), QStringLiteral("s%1.bmp").arg(i + 1), 800, 20, stepColours[i]);
         return makeView();
     }
-
-    QColor pictureColour() { return view().Picture2.picture().image().pixelColor(0, 0); }
 
     // Scrolls the picture 5 pixels left of where it rests.
     void scrollAway()
@@ -67,7 +66,7 @@ TEST_F(Stepping, StepsToTheNeighbourAndStopsAtBothEnds)
         EXPECT_EQ(v.Num, c.to); // the next tick shows the picture on screen again
         EXPECT_FALSE(v.ManAdvance);
         EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: s%1.bmp").arg(c.to + 1));
-        EXPECT_EQ(pictureColour(), stepColours[c.to]);
+        EXPECT_EQ(colourIn(view().Picture2.picture()), stepColours[c.to]);
         EXPECT_EQ(v.Picture2.Left(), 20);
         EXPECT_EQ(v.HScroll1.Value(), 0);
     }
@@ -79,7 +78,7 @@ TEST_F(Stepping, WithNoEntrySelectedNextShowsTheFirstAndPrevSelectsNothing)
     v.cmdNext.press();
     EXPECT_EQ(v.File1.ListIndex(), 0);
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: s1.bmp"));
-    EXPECT_EQ(pictureColour(), stepColours[0]);
+    EXPECT_EQ(colourIn(view().Picture2.picture()), stepColours[0]);
 
     v.File1.setPath(folder()); // refilled: no entry selected
     scrollAway();
@@ -88,7 +87,7 @@ TEST_F(Stepping, WithNoEntrySelectedNextShowsTheFirstAndPrevSelectsNothing)
     EXPECT_EQ(v.Num, -1);
     EXPECT_TRUE(v.ManAdvance); // no click handler ran to clear it
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: s1.bmp"));
-    EXPECT_EQ(pictureColour(), stepColours[0]);
+    EXPECT_EQ(colourIn(view().Picture2.picture()), stepColours[0]);
     EXPECT_EQ(v.Picture2.Left(), 20); // the picture still returns to its rest place
 
     // The next click leaves Num alone once and clears the flag; the one after sets Num again.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+using testing_support::colourIn;
 using testing_support::ViewerTest;
 using testing_support::writeFile;
 using testing_support::writePicture;
@@ -38,11 +39,6 @@ protected:
         ASSERT_TRUE(view().File1.setSelected(first));
         view().cmdThumbs.press();
         ASSERT_TRUE(view().Thumbs);
-    }
-
-    static QColor colourIn(const tk::Picture& picture)
-    {
-        return picture.isEmpty() ? QColor() : picture.image().pixelColor(0, 0);
     }
 
     // Each slot k shows entry entries[k - 1]: its caption and its picture at the slot's size.
