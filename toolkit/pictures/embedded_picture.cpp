@@ -93,9 +93,10 @@ QImage holding(QImage image, std::unique_ptr<Share> share, QImage::Format format
 }
 
 // Decoded by Qt: the formats whose headers the program reads at the cost they give, the others
-// at four bytes a pixel of the size Qt's reader reports.
+// at four bytes a pixel of the size Qt's reader reports. A valid `scaled` is the size Qt's reader
+// gives the picture at (a JPEG by its DCT scaling).
 std::optional<QImage> readWithQt(const QByteArray& bytes, qint64 maxPixels,
-    const std::optional<RasterCost>& cost, QImage::Format format)
+    const std::optional<RasterCost>& cost, QImage::Format format, QSize scaled)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -106,36 +107,64 @@ std::optional<QImage> readWithQt(const QByteArray& bytes, qint64 maxPixels,
     if (!size.isValid() || pixels > maxPixels || pixels * 4 > maxDecodedBytes)
         return std::nullopt;
     auto share = std::make_unique<Share>(cost ? cost->bytes : pixels * 8);
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
     QImage image = reader.read();
     if (image.isNull() || qint64(image.width()) * image.height() > maxPixels)
         return std::nullopt;
     return holding(std::move(image), std::move(share), format);
+}
+
+// The size of a JPEG of `stored` pixels decoded at 1/`reduction`: invalid, for its stored size,
+// unless it is reduced.
+QSize reducedSize(const std::optional<QSize>& stored, int reduction)
+{
+    if (!stored || reduction <= 1)
+        return {};
+    const auto side = [reduction](int length) { return (length + reduction - 1) / reduction; };
+    return QSize(side(stored->width()), side(stored->height()));
 }
 } // namespace
 
 std::optional<QImage> decodeEmbeddedPicture(
     QByteArrayView bytes, qint64 maxPixels, QImage::Format format)
 {
+    auto picture = decodeEmbeddedPictureReduced(bytes, maxPixels, 1, format);
+    return picture ? std::optional(std::move(picture->image)) : std::nullopt;
+}
+
+std::optional<ReducedPicture> decodeEmbeddedPictureReduced(
+    QByteArrayView bytes, qint64 maxPixels, int reduction, QImage::Format format)
+{
     const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    const std::optional<RasterCost> cost = rasterCost(headerReader(data), QSize());
+    const HeaderReader read = headerReader(data);
+    const QSize target = reducedSize(storedJpegSize(read), reduction);
+    const int reducedBy = target.isValid() ? reduction : 1;
+    const std::optional<RasterCost> cost = rasterCost(read, target);
     const bool jpeg = data.startsWith("\xff\xd8\xff");
     if (jpeg && !cost)
         return std::nullopt;
     if (cost && (cost->pixels > maxPixels || cost->bytes > maxDecodedBytes))
         return std::nullopt;
+    const auto reduced = [reducedBy](std::optional<QImage> image) {
+        return image ? std::optional(ReducedPicture { std::move(*image), reducedBy })
+                     : std::nullopt;
+    };
     if (!jpeg)
-        return readWithQt(data, maxPixels, cost, format);
+        return reduced(readWithQt(data, maxPixels, cost, format, target));
     // With the copy in ARGB32 that it is drawn from.
-    auto share = std::make_unique<Share>(cost->bytes + cost->pixels * 4);
+    const qint64 drawnPixels
+        = target.isValid() ? qint64(target.width()) * target.height() : cost->pixels;
+    auto share = std::make_unique<Share>(cost->bytes + drawnPixels * 4);
     QImage image;
-    const jpeg::Outcome outcome = jpeg::decode(data, QSize(), image, jpeg::Orientation::Stored);
+    const jpeg::Outcome outcome = jpeg::decode(data, target, image, jpeg::Orientation::Stored);
     if (outcome == jpeg::Outcome::Unsupported) {
         share.reset();
-        return readWithQt(data, maxPixels, cost, format);
+        return reduced(readWithQt(data, maxPixels, cost, format, target));
     }
     if (outcome == jpeg::Outcome::Unreadable)
         return std::nullopt;
-    return holding(std::move(image), std::move(share), format);
+    return reduced(holding(std::move(image), std::move(share), format));
 }
 
 } // namespace tk

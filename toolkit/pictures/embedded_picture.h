@@ -18,4 +18,18 @@ namespace tk {
 std::optional<QImage> decodeEmbeddedPicture(
     QByteArrayView bytes, qint64 maxPixels, QImage::Format format = QImage::Format_Invalid);
 
+/// An embedded picture decoded smaller than it is stored.
+struct ReducedPicture
+{
+    QImage image;
+    /// The stored pixels that one pixel of `image` stands for on each axis: 1, 2, 4 or 8.
+    int reduction = 1;
+};
+
+/// As `decodeEmbeddedPicture`, with a JPEG decoded at 1/`reduction` of its stored size on each
+/// axis (1, 2, 4 or 8; sides rounded up), which its DCT gives for a fraction of the memory and
+/// time of a whole decode. Other pictures come at their stored size, with a reduction of 1.
+std::optional<ReducedPicture> decodeEmbeddedPictureReduced(QByteArrayView bytes, qint64 maxPixels,
+    int reduction, QImage::Format format = QImage::Format_Invalid);
+
 } // namespace tk

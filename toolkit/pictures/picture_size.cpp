@@ -319,4 +319,14 @@ std::optional<RasterCost> rasterCost(const HeaderReader& read, QSize target)
     return iconCost(read, h, target);
 }
 
+std::optional<QSize> storedJpegSize(const HeaderReader& read)
+{
+    if (!Header(read, 0, 3).startsWith("\xff\xd8\xff"))
+        return std::nullopt;
+    const std::optional<JpegFrame> frame = readJpegFrame(read);
+    if (!frame)
+        return std::nullopt;
+    return QSize(int(frame->width), int(frame->height));
+}
+
 } // namespace tk

@@ -32,4 +32,7 @@ struct RasterCost
 /// cannot be read.
 std::optional<RasterCost> rasterCost(const HeaderReader& read, QSize target);
 
+/// A JPEG's size as its frame header gives it, before any EXIF turn; nothing for other data.
+std::optional<QSize> storedJpegSize(const HeaderReader& read);
+
 } // namespace tk

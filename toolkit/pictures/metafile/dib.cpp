@@ -272,6 +272,19 @@ std::optional<QImage> decodeDib(ByteReader info, ByteReader bits, const DibColor
     return image;
 }
 
+std::optional<ReducedPicture> decodeDibReduced(
+    ByteReader info, ByteReader bits, const DibColors& colors, int reduction)
+{
+    ByteReader r = info;
+    const auto h = readHeader(r);
+    if (h && (h->compression == BI_JPEG || h->compression == BI_PNG)) {
+        return decodeEmbeddedPictureReduced(QByteArrayView(bits.data(), bits.size()), maxDibPixels,
+            reduction, QImage::Format_ARGB32);
+    }
+    auto image = decodeDib(info, bits, colors);
+    return image ? std::optional(ReducedPicture { std::move(*image), 1 }) : std::nullopt;
+}
+
 std::optional<QImage> decodePackedDib(ByteReader packed, const DibColors& colors)
 {
     ByteReader r = packed;

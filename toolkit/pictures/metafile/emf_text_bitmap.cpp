@@ -18,6 +18,23 @@ std::optional<QImage> recordDib(const ByteReader& record, qsizetype at, const Di
     return decodeDib(record.span(offBmi, cbBmi), record.span(offBits, cbBits), colors);
 }
 
+// The record's bitmap, decoded as much smaller as its part `source` is drawn smaller into `dest`,
+// with `source` in the decoded bitmap's pixels.
+std::optional<QImage> recordDibFor(const ByteReader& record, qsizetype at, const DibColors& colors,
+    const Player& player, QRectF& source, const QPolygonF& dest)
+{
+    ByteReader r = record.span(at, 16);
+    const quint32 offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
+    if (!r.ok() || cbBmi == 0)
+        return std::nullopt;
+    auto picture = decodeDibReduced(record.span(offBmi, cbBmi), record.span(offBits, cbBits),
+        colors, player.bitmapReduction(source, dest));
+    if (!picture)
+        return std::nullopt;
+    source = reducedSource(source, picture->reduction);
+    return std::move(picture->image);
+}
+
 QColor vertexColor(ByteReader& r)
 {
     const quint16 red = r.u16(), green = r.u16(), blue = r.u16();
@@ -151,9 +168,10 @@ bool EmfRecords::plgBlt(const ByteReader& record, DibColors colors)
     const qint32 sx = r.i32(), sy = r.i32(), sw = r.i32(), sh = r.i32();
     ByteReader u = record.span(92, 4);
     colors.paletteIndices = u.u32() == DIB_PAL_COLORS;
-    const auto image = recordDib(record, 96, colors);
+    QRectF src(sx, sy, sw, sh);
+    const auto image = recordDibFor(record, 96, colors, m_player, src, dest);
     if (r.ok() && image)
-        m_player.bitBlt(&*image, QRectF(sx, sy, sw, sh), dest, SRCCOPY);
+        m_player.bitBlt(&*image, src, dest, SRCCOPY);
     return r.ok();
 }
 
@@ -178,11 +196,17 @@ bool EmfRecords::stretchBlt(EmfRecord type, const ByteReader& record)
         }
         if (!r.ok() || !tail.ok())
             return false;
-        const auto image = recordDib(record, 48, colors);
-        const QRectF src = type == EmfRecord::EMR_SETDIBITSTODEVICE && image
-            ? QRectF(xs, image->height() - ys - hs, ws, hs)
-            : QRectF(xs, ys, ws, hs);
-        m_player.bitBlt(image ? &*image : nullptr, src, parallelogram(QRectF(xd, yd, wd, hd)), rop);
+        const QPolygonF dest = parallelogram(QRectF(xd, yd, wd, hd));
+        if (type == EmfRecord::EMR_SETDIBITSTODEVICE) {
+            const auto image = recordDib(record, 48, colors);
+            const QRectF src
+                = image ? QRectF(xs, image->height() - ys - hs, ws, hs) : QRectF(xs, ys, ws, hs);
+            m_player.bitBlt(image ? &*image : nullptr, src, dest, rop);
+            return true;
+        }
+        QRectF src(xs, ys, ws, hs);
+        const auto image = recordDibFor(record, 48, colors, m_player, src, dest);
+        m_player.bitBlt(image ? &*image : nullptr, src, dest, rop);
         return true;
     }
     const qint32 xd = r.i32(), yd = r.i32(), wd = r.i32(), hd = r.i32();
@@ -198,8 +222,9 @@ bool EmfRecords::stretchBlt(EmfRecord type, const ByteReader& record)
     }
     if (!r.ok() || !tail.ok())
         return false;
-    auto image = recordDib(record, 84, colors);
-    const QRectF src(xs, ys, ws, hs), dest(xd, yd, wd, hd);
+    QRectF src(xs, ys, ws, hs);
+    const QRectF dest(xd, yd, wd, hd);
+    auto image = recordDibFor(record, 84, colors, m_player, src, parallelogram(dest));
     if (type == EmfRecord::EMR_ALPHABLEND && image) {
         // The blend function: operation, flags, constant alpha and alpha format, a byte each.
         const int constAlpha = (rop >> 16) & 0xFF;

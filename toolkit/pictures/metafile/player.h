@@ -68,6 +68,12 @@ inline QPolygonF parallelogram(const QRectF& r)
     return { r.topLeft(), r.topRight(), r.bottomLeft() };
 }
 
+/// A source rectangle of a bitmap in the pixels of the bitmap decoded `reduction` times smaller.
+inline QRectF reducedSource(const QRectF& source, int reduction)
+{
+    return { source.topLeft() / reduction, source.size() / reduction };
+}
+
 /// Maps a source rectangle of a bitmap onto a parallelogram (top-left, top-right, bottom-left).
 QTransform sourceToParallelogram(const QRectF& src, const QPolygonF& dest);
 
@@ -181,6 +187,10 @@ public:
     void alphaBlend(
         const QImage& source, const QRectF& sourceRect, const QRectF& dest, int constAlpha);
     void transparentBlt(QImage source, const QRectF& sourceRect, const QRectF& dest, QRgb key);
+    /// How much smaller (1, 2, 4 or 8 times on each axis) a bitmap whose part `sourceRect` is
+    /// drawn into the logical parallelogram `dest` may be decoded and still give every output
+    /// pixel a pixel of its own; 1 while measuring.
+    int bitmapReduction(const QRectF& sourceRect, const QPolygonF& dest) const;
 
     /// The output painter, for records that draw outside the device context (EMF+); none
     /// while measuring.
