@@ -26,18 +26,19 @@ namespace {
 using testing_support::appendU16;
 using testing_support::appendU32;
 
-// A whole progressive JPEG of a fine pattern, every component at full resolution.
-QByteArray progressiveJpeg(int side, bool cmyk)
+// A JPEG of a fine pattern, every component at full resolution, progressive or in one scan.
+QByteArray fineJpeg(int side, bool cmyk, bool progressive = true)
 {
     std::vector<JSAMPLE> row(size_t(side * (cmyk ? 4 : 3)));
     for (size_t i = 0; i < row.size(); ++i)
         row[i] = static_cast<JSAMPLE>(i * 7);
     return testing_support::writeJpeg(
         side, side, cmyk ? JCS_CMYK : JCS_RGB, cmyk ? 4 : 3,
-        [](jpeg_compress_struct& info) {
+        [progressive](jpeg_compress_struct& info) {
             for (int c = 0; c < info.num_components; ++c)
                 info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-            jpeg_simple_progression(&info);
+            if (progressive)
+                jpeg_simple_progression(&info);
         },
         [&row](int) { return row.data(); });
 }
@@ -124,9 +125,11 @@ int main(int argc, char** argv)
         { "GIF, logical screen 16000x16000", "screen.gif",
             testing_support::screenGif(16000, 16000) },
         { "ICO, PNG of 12000x12000 inside", "png.ico", testing_support::iconWithPng(12000) },
-        { "JPEG, progressive 4:4:4 10000x10000", "progressive.jpg", progressiveJpeg(10000, false) },
-        { "JPEG, progressive CMYK 9000x9000", "cmyk.jpg", progressiveJpeg(9000, true) },
-        { "EMF, JPEG of 5792x5792 inside", "jpeg.emf", emfWithJpeg(progressiveJpeg(5792, false)) },
+        { "JPEG, progressive 4:4:4 10000x10000", "progressive.jpg", fineJpeg(10000, false) },
+        { "JPEG, progressive CMYK 9000x9000", "cmyk.jpg", fineJpeg(9000, true) },
+        { "EMF, JPEG of 5792x5792 inside", "jpeg.emf", emfWithJpeg(fineJpeg(5792, false)) },
+        { "EMF, baseline JPEG 5792x5792 inside", "baseline.emf",
+            emfWithJpeg(fineJpeg(5792, false, false)) },
     };
     for (const Case& c : cases) {
         QStringList page;

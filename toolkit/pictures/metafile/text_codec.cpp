@@ -1,6 +1,7 @@
 #include "toolkit/pictures/metafile/text_codec.h"
 
 #include "toolkit/pictures/metafile/gdi_constants.h"
+#include "toolkit/pictures/metafile/webdings_table.h"
 
 #include <QHash>
 
@@ -242,6 +243,8 @@ QString mapFontText(const QString& face, const QString& text)
         return mapThrough(symbolTable, text);
     if (isFace(face, "Wingdings"))
         return mapThrough(wingdingsTable, text);
+    if (isFace(face, "Webdings"))
+        return mapThrough(webdingsTable, text);
     return text;
 }
 
@@ -263,7 +266,7 @@ QString fontFamily(const QString& face, quint8 charset)
     // The Symbol font's Greek is a serif one.
     if (f == QLatin1String("symbol"))
         return QStringLiteral("DejaVu Serif");
-    if (f == QLatin1String("wingdings"))
+    if (f == QLatin1String("wingdings") || f == QLatin1String("webdings"))
         return QStringLiteral("DejaVu Sans");
     if (f == QLatin1String("calibri"))
         return QStringLiteral("Carlito");

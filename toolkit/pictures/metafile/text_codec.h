@@ -10,7 +10,7 @@ namespace tk::metafile {
 QString decodeText(const char* data, qsizetype size, quint8 charset,
     const QList<double>& byteAdvances, QList<double>* charAdvances);
 
-/// Maps text drawn in the Symbol or the Wingdings font to the Unicode characters its glyphs
+/// Maps text drawn in the Symbol, Wingdings or Webdings font to the Unicode characters its glyphs
 /// show, where an installed font has them; text in other faces as it is.
 QString mapFontText(const QString& face, const QString& text);
 

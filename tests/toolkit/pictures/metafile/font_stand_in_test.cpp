@@ -1,6 +1,7 @@
 #include "toolkit/pictures/metafile/text_codec.h"
 
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -43,4 +44,41 @@ TEST(MetafileFontStandIn, SymbolAndWingdingsCodesBecomeTheCharactersTheyShow)
     }
     const QString wingdings = tk::metafile::fontFamily(QStringLiteral("Wingdings"), 2);
     EXPECT_TRUE(QFontDatabase::families().contains(wingdings)) << wingdings.toStdString();
+}
+
+// Text in the Webdings font draws the characters its glyphs show where the family it draws in has
+// them, given as codes or as private-use characters; every other code stays as it is.
+TEST(MetafileFontStandIn, WebdingsCodesBecomeTheCharactersTheyShow)
+{
+    struct Case
+    {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        { QStringLiteral("a"), QStringLiteral(u"\u2714") },
+        { QStringLiteral("cg"), QStringLiteral(u"\u25A1\u25A0") },
+        { QString(QChar(0xF06E)), QStringLiteral(u"\u26AB") },
+        { QStringLiteral("y|"), QStringLiteral(u"\u2296|") },
+        { QStringLiteral("\x98\xd9\xe9"), QStringLiteral(u"\u272F\u2601\u267F") },
+        { QStringLiteral(" !"), QStringLiteral(" !") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(tk::metafile::mapFontText(QStringLiteral("Webdings"), c.text), c.shown);
+        EXPECT_EQ(tk::metafile::mapFontText(QStringLiteral("Wingdings 2"), c.text), c.text);
+    }
+    const QString family = tk::metafile::fontFamily(QStringLiteral("webdings"), 2);
+    ASSERT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
+    const QRawFont font = QRawFont::fromFont(QFont(family));
+    ASSERT_FALSE(font.supportsCharacter(QChar(0x23F9))); // a Webdings glyph it has not
+    int mapped = 0;
+    for (char16_t code = 0x21; code <= 0xFF; ++code) {
+        const QString shown = tk::metafile::mapFontText(QStringLiteral("Webdings"), QChar(code));
+        if (shown == QChar(code))
+            continue;
+        ++mapped;
+        EXPECT_TRUE(font.supportsCharacter(shown[0])) << int(code);
+    }
+    EXPECT_EQ(mapped, 8);
 }
