@@ -43,14 +43,16 @@ QByteArray fineJpeg(int side, bool cmyk, bool progressive = true)
         [&row](int) { return row.data(); });
 }
 
-// An EMF of about 100 x 100 pixels that draws a JPEG with StretchDIBits.
-QByteArray emfWithJpeg(const QByteArray& jpeg)
+// An EMF of about 100 x 100 pixels that draws the top left `sourceSide` pixels of a JPEG with
+// StretchDIBits: a corner of it, or all of it at a fraction of its size.
+QByteArray emfWithJpeg(const QByteArray& jpeg, qint64 sourceSide = 16)
 {
     const qsizetype padded = (jpeg.size() + 3) / 4 * 4;
     QByteArray stretch;
     appendU32(stretch, 81);
     appendU32(stretch, 80 + 40 + padded);
-    for (const qint64 v : { 0, 0, 99, 99, 0, 0, 0, 0, 16, 16 })
+    for (const qint64 v : { qint64(0), qint64(0), qint64(99), qint64(99), qint64(0), qint64(0),
+             qint64(0), qint64(0), sourceSide, sourceSide })
         appendU32(stretch, v);
     for (const qint64 v : { qint64(80), qint64(40), qint64(120), jpeg.size() })
         appendU32(stretch, v);
@@ -128,8 +130,9 @@ int main(int argc, char** argv)
         { "JPEG, progressive 4:4:4 10000x10000", "progressive.jpg", fineJpeg(10000, false) },
         { "JPEG, progressive CMYK 9000x9000", "cmyk.jpg", fineJpeg(9000, true) },
         { "EMF, JPEG of 5792x5792 inside", "jpeg.emf", emfWithJpeg(fineJpeg(5792, false)) },
-        { "EMF, baseline JPEG 5792x5792 inside", "baseline.emf",
-            emfWithJpeg(fineJpeg(5792, false, false)) },
+        { "EMF, all of a JPEG 5792x5792", "whole.emf", emfWithJpeg(fineJpeg(5792, false), 5792) },
+        { "EMF, all of a baseline JPEG 5792", "baseline.emf",
+            emfWithJpeg(fineJpeg(5792, false, false), 5792) },
     };
     for (const Case& c : cases) {
         QStringList page;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/pictures/metafile/byte_reader.h"
+#include "toolkit/pictures/metafile/compressed_bitmap.h"
 #include "toolkit/pictures/metafile/emf_plus_constants.h"
 #include "toolkit/pictures/metafile/player.h"
 #include "toolkit/pictures/metafile/record_types.h"
@@ -12,6 +13,7 @@
 #include <QPen>
 
 #include <array>
+#include <memory>
 
 namespace tk::metafile {
 
@@ -24,6 +26,7 @@ struct PlusObject
     double penWidth = 0;
     QPainterPath path;
     QImage image;
+    std::shared_ptr<CompressedBitmap> compressed;
     QByteArray metafile;
     double emSize = 0;
     quint32 sizeUnit = 0;

@@ -214,6 +214,13 @@ void EmfPlus::drawImage(const PlusObject& image, const QRectF& src, const QPolyg
     const QTransform t = toOutput();
     QImage picture = image.image;
     QRectF source = src;
+    if (image.compressed) {
+        const ReducedPicture* reduced = image.compressed->at(reductionFor(src, t.map(dest)));
+        if (!reduced)
+            return;
+        picture = reduced->image;
+        source = reducedSource(src, reduced->reduction);
+    }
     if (!image.metafile.isEmpty()) {
         const QRectF box = t.map(dest).boundingRect();
         const QSize size(std::clamp(int(std::ceil(box.width())), 1, 4096),

@@ -1,4 +1,3 @@
-#include "toolkit/pictures/embedded_picture.h"
 #include "toolkit/pictures/metafile/emf_plus.h"
 #include "toolkit/pictures/metafile/record_fields.h"
 
@@ -59,17 +58,19 @@ QBrush readBrush(ByteReader& r)
     }
 }
 
-QImage readBitmap(ByteReader& r)
+void readBitmap(ByteReader& r, PlusObject& o)
 {
     const qint32 w = r.i32(), h = r.i32(), stride = r.i32();
     const quint32 format = r.u32(), type = r.u32();
     if (!r.ok())
-        return {};
-    if (type == BitmapDataTypeCompressed)
-        return decodeEmbeddedPicture(QByteArrayView(r.data() + r.pos(), r.remaining()), maxPixels)
-            .value_or(QImage());
+        return;
+    if (type == BitmapDataTypeCompressed) {
+        o.compressed = std::make_shared<CompressedBitmap>(
+            QByteArray(r.data() + r.pos(), r.remaining()), maxPixels);
+        return;
+    }
     if (w <= 0 || h <= 0 || qint64(w) * h > maxPixels || stride <= 0 || !r.has(qint64(stride) * h))
-        return {};
+        return;
     const int bits = (format >> 8) & 0xFF;
     QImage image(w, h, QImage::Format_ARGB32);
     const auto* src = reinterpret_cast<const uchar*>(r.data() + r.pos());
@@ -88,7 +89,7 @@ QImage readBitmap(ByteReader& r)
     }
     if (format == PixelFormat32bppPARGB)
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    o.image = image;
 }
 
 std::optional<QPainterPath> readRegionNode(ByteReader& r, int depth)
@@ -158,7 +159,7 @@ void readImage(ByteReader& r, PlusObject& o)
     r.u32();
     const quint32 kind = r.u32();
     if (kind == ImageDataTypeBitmap) {
-        o.image = readBitmap(r);
+        readBitmap(r, o);
     } else if (kind == ImageDataTypeMetafile) {
         r.u32();
         const quint32 size = r.u32();

@@ -74,6 +74,11 @@ inline QRectF reducedSource(const QRectF& source, int reduction)
     return { source.topLeft() / reduction, source.size() / reduction };
 }
 
+/// How much smaller (1, 2, 4 or 8 times on each axis) a bitmap whose part `sourceRect` is drawn
+/// into the parallelogram `outputDest` of output pixels (top-left, top-right, bottom-left) may be
+/// decoded and still give every output pixel a pixel of its own.
+int reductionFor(const QRectF& sourceRect, const QPolygonF& outputDest);
+
 /// Maps a source rectangle of a bitmap onto a parallelogram (top-left, top-right, bottom-left).
 QTransform sourceToParallelogram(const QRectF& src, const QPolygonF& dest);
 

@@ -7,16 +7,15 @@
 
 namespace tk::metafile {
 
-int Player::bitmapReduction(const QRectF& sourceRect, const QPolygonF& dest) const
+int reductionFor(const QRectF& sourceRect, const QPolygonF& outputDest)
 {
     constexpr int largest = 8;
-    if (!m_painter || dest.size() < 3 || sourceRect.width() == 0 || sourceRect.height() == 0)
+    if (outputDest.size() < 3 || sourceRect.width() == 0 || sourceRect.height() == 0)
         return 1;
-    const QPointF origin = m_transform.map(dest[0]);
     const double across
-        = QLineF(origin, m_transform.map(dest[1])).length() / std::abs(sourceRect.width());
+        = QLineF(outputDest[0], outputDest[1]).length() / std::abs(sourceRect.width());
     const double down
-        = QLineF(origin, m_transform.map(dest[2])).length() / std::abs(sourceRect.height());
+        = QLineF(outputDest[0], outputDest[2]).length() / std::abs(sourceRect.height());
     const double scale = std::max(across, down);
     if (!std::isfinite(scale))
         return 1;
@@ -24,6 +23,11 @@ int Player::bitmapReduction(const QRectF& sourceRect, const QPolygonF& dest) con
     while (reduction < largest && scale * reduction * 2 <= 1)
         reduction *= 2;
     return reduction;
+}
+
+int Player::bitmapReduction(const QRectF& sourceRect, const QPolygonF& dest) const
+{
+    return m_painter ? reductionFor(sourceRect, m_transform.map(dest)) : 1;
 }
 
 } // namespace tk::metafile

@@ -28,12 +28,15 @@ QByteArray patternJpeg(int side, const char* format = "JPG")
     QPainter painter(&image);
     for (int y = 0; y < side; ++y)
         painter.fillRect(0, y, side, 1, QColor(y * 255 / side, 128, 255 - y * 255 / side));
-    const int cell = side / 8;
-    for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
+    const int cell = side / 16;
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 16; ++column) {
             if ((row + column) % 3 == 0)
                 painter.fillRect(column * cell + cell / 4, row * cell + cell / 4, cell / 2,
-                    cell / 2, QColor::fromHsv((row * 8 + column) * 5 % 360, 220, 230));
+                    cell / 2, QColor::fromHsv((row * 16 + column) * 7 % 360, 255, 255));
+            else if ((row + column) % 3 == 1)
+                painter.fillRect(column * cell + cell / 4, row * cell + cell / 4, cell / 2,
+                    cell / 2, Qt::black);
         }
     }
     painter.end();
@@ -60,6 +63,27 @@ QByteArray stretchedJpegEmf(const QByteArray& jpeg, const QRect& source)
     return w.finish();
 }
 
+// An EMF of `pictureSide` pixels whose EMF+ records keep the JPEG as a compressed bitmap object
+// and draw all of it into each of `places` in turn.
+QByteArray plusJpegEmf(const QByteArray& jpeg, const std::vector<QRectF>& places)
+{
+    QByteArray object = EmfWriter::words({ 0xDBC01002, 1, 1, 1, 4, 0x0026200A, 1 });
+    object += jpeg;
+    object.append((4 - object.size() % 4) % 4, '\0');
+    QByteArray records
+        = EmfWriter::plusRecord(0x4001, 0, EmfWriter::words({ 0xDBC01002, 0, 96, 96 }))
+        + EmfWriter::plusRecord(0x4008, 0x0500, object); // image object 0
+    for (const QRectF& place : places) {
+        records += EmfWriter::plusRecord(0x401A, 0, // draw image object 0, source in pixels
+            EmfWriter::words({ 0, 2 })
+                + EmfWriter::floats({ 0, 0, float(jpegSide), float(jpegSide), float(place.x()),
+                    float(place.y()), float(place.width()), float(place.height()) }));
+    }
+    EmfWriter w(pictureSide);
+    w.plusComment(records + EmfWriter::plusRecord(0x4002, 0, {}));
+    return w.finish();
+}
+
 // The mean difference of two pictures of one size, per channel, from 0 to 255.
 double meanDifference(const QImage& a, const QImage& b)
 {
@@ -76,6 +100,27 @@ double meanDifference(const QImage& a, const QImage& b)
         }
     }
     return sum / (3.0 * x.width() * x.height());
+}
+
+// The share of pixels of which a channel differs by more than `tolerance`: a picture blurred or
+// shifted has many along the edges of its blocks.
+double shareOff(const QImage& a, const QImage& b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 off = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            off += std::abs(qRed(p[column]) - qRed(q[column])) > tolerance
+                    || std::abs(qGreen(p[column]) - qGreen(q[column])) > tolerance
+                    || std::abs(qBlue(p[column]) - qBlue(q[column])) > tolerance
+                ? 1
+                : 0;
+        }
+    }
+    return double(off) / (double(x.width()) * x.height());
 }
 
 } // namespace
@@ -109,7 +154,8 @@ TEST(MetafileReducedJpeg, DrawsThePartOfTheJpegAsAWholeDecodeDoes)
         ASSERT_TRUE(drawn);
         const QImage expected = whole.copy(c.source).scaled(
             drawn->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        EXPECT_LT(meanDifference(*drawn, expected), 4.0);
+        EXPECT_LT(meanDifference(*drawn, expected), 3.0);
+        EXPECT_LT(shareOff(*drawn, expected, 48), 0.015);
     }
 }
 
@@ -179,5 +225,34 @@ TEST(MetafileReducedJpeg, DecodesOnlyJpegsSmaller)
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->image.size(), c.size);
         EXPECT_EQ(picture->reduction, c.reducedBy);
+    }
+}
+
+// A JPEG that EMF+ records keep as an object is decoded when it is drawn, at the scale of that
+// drawing, and decoded finer when a later drawing of it is larger.
+TEST(MetafileReducedJpeg, DrawsAnEmfPlusJpegAtEachScaleAsAWholeDecodeDoes)
+{
+    const QByteArray jpeg = patternJpeg(jpegSide);
+    const QImage whole = QImage::fromData(jpeg);
+    const QRectF everywhere(0, 0, pictureSide, pictureSide);
+    struct Case
+    {
+        const char* name;
+        std::vector<QRectF> places;
+        QSize target;
+    };
+    const Case cases[] = {
+        { "as a thumbnail", { everywhere }, QSize(160, 120) },
+        { "at its natural size", { everywhere }, QSize() },
+        { "small first, then over all", { QRectF(0, 0, 50, 50), everywhere }, QSize() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = tk::metafile::render(plusJpegEmf(jpeg, c.places), c.target);
+        ASSERT_TRUE(drawn);
+        const QImage expected
+            = whole.scaled(drawn->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(*drawn, expected), 3.0);
+        EXPECT_LT(shareOff(*drawn, expected, 48), 0.015);
     }
 }
