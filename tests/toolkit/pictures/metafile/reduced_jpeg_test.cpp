@@ -20,8 +20,8 @@ using support::EmfWriter;
 constexpr int jpegSide = 1600;
 constexpr int pictureSide = 800;
 
-// A photograph-like JPEG of `side` pixels: a grid of colour blocks across a diagonal ramp, so
-// that a part drawn from the wrong place or at the wrong scale shows.
+// A photograph-like JPEG of `side` pixels: a grid of bright and black blocks across a ramp, so
+// that a part drawn from the wrong place, at the wrong scale or blurred shows.
 QByteArray patternJpeg(int side, const char* format = "JPG")
 {
     QImage image(side, side, QImage::Format_RGB32);
@@ -31,12 +31,14 @@ QByteArray patternJpeg(int side, const char* format = "JPG")
     const int cell = side / 16;
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 16; ++column) {
-            if ((row + column) % 3 == 0)
-                painter.fillRect(column * cell + cell / 4, row * cell + cell / 4, cell / 2,
-                    cell / 2, QColor::fromHsv((row * 16 + column) * 7 % 360, 255, 255));
-            else if ((row + column) % 3 == 1)
-                painter.fillRect(column * cell + cell / 4, row * cell + cell / 4, cell / 2,
-                    cell / 2, Qt::black);
+            const int kind = (row + column) % 3;
+            if (kind == 2)
+                continue;
+            const QColor colour = kind == 0
+                ? QColor::fromHsv((row * 16 + column) * 7 % 360, 255, 255)
+                : QColor(Qt::black);
+            painter.fillRect(
+                column * cell + cell / 4, row * cell + cell / 4, cell / 2, cell / 2, colour);
         }
     }
     painter.end();
