@@ -3,19 +3,29 @@
 #include "toolkit/pictures/metafile/record_fields.h"
 #include "toolkit/pictures/metafile/text_codec.h"
 
+#include <utility>
+
 namespace tk::metafile {
 
 namespace {
 
 constexpr quint32 maxChars = 1u << 16;
 
-std::optional<QImage> recordDib(const ByteReader& record, qsizetype at, const DibColors& colors)
+// The header and the pixels of the bitmap whose offsets and sizes a record holds at `at`.
+std::optional<std::pair<ByteReader, ByteReader>> recordBitmap(
+    const ByteReader& record, qsizetype at)
 {
     ByteReader r = record.span(at, 16);
     const quint32 offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
     if (!r.ok() || cbBmi == 0)
         return std::nullopt;
-    return decodeDib(record.span(offBmi, cbBmi), record.span(offBits, cbBits), colors);
+    return std::pair { record.span(offBmi, cbBmi), record.span(offBits, cbBits) };
+}
+
+std::optional<QImage> recordDib(const ByteReader& record, qsizetype at, const DibColors& colors)
+{
+    const auto bitmap = recordBitmap(record, at);
+    return bitmap ? decodeDib(bitmap->first, bitmap->second, colors) : std::nullopt;
 }
 
 // The record's bitmap, decoded as much smaller as its part `source` is drawn smaller into `dest`,
@@ -23,12 +33,11 @@ std::optional<QImage> recordDib(const ByteReader& record, qsizetype at, const Di
 std::optional<QImage> recordDibFor(const ByteReader& record, qsizetype at, const DibColors& colors,
     const Player& player, QRectF& source, const QPolygonF& dest)
 {
-    ByteReader r = record.span(at, 16);
-    const quint32 offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
-    if (!r.ok() || cbBmi == 0)
+    const auto bitmap = recordBitmap(record, at);
+    if (!bitmap)
         return std::nullopt;
-    auto picture = decodeDibReduced(record.span(offBmi, cbBmi), record.span(offBits, cbBits),
-        colors, player.bitmapReduction(source, dest));
+    auto picture = decodeDibReduced(
+        bitmap->first, bitmap->second, colors, player.bitmapReduction(source, dest));
     if (!picture)
         return std::nullopt;
     source = reducedSource(source, picture->reduction);

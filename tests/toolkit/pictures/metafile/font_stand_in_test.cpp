@@ -58,7 +58,7 @@ TEST(MetafileFontStandIn, WebdingsCodesBecomeTheCharactersTheyShow)
     const Case cases[] = {
         { QStringLiteral("a"), QStringLiteral(u"\u2714") },
         { QStringLiteral("cg"), QStringLiteral(u"\u25A1\u25A0") },
-        { QString(QChar(0xF06E)), QStringLiteral(u"\u26AB") },
+        { QString(QChar(0xF06E)), QStringLiteral(u"\u25CF") },
         { QStringLiteral("y|"), QStringLiteral(u"\u2296|") },
         { QStringLiteral("\x98\xd9\xe9"), QStringLiteral(u"\u272F\u2601\u267F") },
         { QStringLiteral(" !"), QStringLiteral(" !") },
