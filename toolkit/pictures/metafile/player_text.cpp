@@ -57,6 +57,14 @@ QTransform textMatrix(const QTransform& t, double s, bool advanced)
     return m;
 }
 
+/// The angle of the baseline, counterclockwise on the output. In the compatible mode the angle
+/// is the device's, and a mapping that mirrors one axis turns it the other way round.
+double escapementDegrees(const Font& f, const QTransform& t, bool advanced)
+{
+    const double degrees = double(f.escapement) / 10.0;
+    return !advanced && t.determinant() < 0 ? -degrees : degrees;
+}
+
 /// Where each character starts, in pixels along the baseline, and last where the run ends: by the
 /// record's advances when it gives one a character (logical units, times `scale`), else by the
 /// font's advances plus the character spacing.
@@ -132,7 +140,7 @@ void Player::text(const TextRun& run)
     const QPointF origin = t.map(reference);
     QTransform local = m;
     if (f.escapement != 0)
-        local = QTransform().rotate(-double(f.escapement) / 10.0) * local;
+        local = QTransform().rotate(-escapementDegrees(f, t, run.advancedMode)) * local;
     local *= QTransform::fromTranslate(origin.x(), origin.y());
     if (m_dc.textAlign & TA_UPDATECP) {
         const QPointF advance = local.map(QPointF(x, 0));
