@@ -457,10 +457,23 @@ void Player::angleArc(QPointF center, double radius, double startDeg, double swe
     draw(path, Paint::Stroke);
 }
 
+/// Sets the device pixel the point falls on, whatever the size of a logical unit: a plot of
+/// thousands of pixels in fine logical units shows as dots of full colour. Where a device pixel
+/// comes to an output pixel or more, it covers whole output pixels, as it does on the device.
 void Player::setPixel(QPointF p, const QColor& color)
 {
-    const QRectF r(p, QSizeF(1, 1));
-    fillRect(r, color);
+    if (!beginOutput(QRectF(p, QSizeF(1, 1))))
+        return;
+    const QPointF device = m_deviceToOutput.inverted().map(m_transform.map(p));
+    QRectF pixel = m_deviceToOutput.mapRect(
+        QRectF(std::floor(device.x() + 0.5), std::floor(device.y() + 0.5), 1, 1));
+    const double w = std::round(pixel.width()), h = std::round(pixel.height());
+    if (w >= 1 && h >= 1) {
+        const QPointF c = pixel.center();
+        pixel = QRectF(std::round(c.x() - w / 2), std::round(c.y() - h / 2), w, h);
+    }
+    m_painter->resetTransform();
+    m_painter->fillRect(pixel, color);
 }
 
 bool Player::beginOutput(const QRectF& logicalBounds)
