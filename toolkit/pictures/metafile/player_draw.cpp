@@ -167,10 +167,11 @@ QPen Player::outputPen(const QTransform& t) const
             pattern.append(pattern.last());
         pen.setDashPattern(pattern);
     }
+    // A line a pixel wide has no caps: it ends where it ends, and short dashes stay apart.
     const quint32 cap = p.style & PS_ENDCAP_MASK, join = p.style & PS_JOIN_MASK;
-    pen.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
-            : cap == PS_ENDCAP_FLAT         ? Qt::FlatCap
-                                            : Qt::RoundCap);
+    pen.setCapStyle(cap == PS_ENDCAP_SQUARE && !pen.isCosmetic() ? Qt::SquareCap
+            : cap == PS_ENDCAP_FLAT || pen.isCosmetic()          ? Qt::FlatCap
+                                                                 : Qt::RoundCap);
     pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
             : join == PS_JOIN_MITER        ? Qt::MiterJoin
                                            : Qt::RoundJoin);
