@@ -101,6 +101,11 @@ QString PictureBox::fileAhead() const
     return m_ahead ? m_ahead->aheadFile() : QString();
 }
 
+QString PictureBox::fileKept() const
+{
+    return m_ahead ? m_ahead->keptFile() : QString();
+}
+
 void PictureBox::dropAhead()
 {
     if (m_ahead)

@@ -30,7 +30,10 @@ public:
     void prepareWhenIdle(std::function<QString()> target);
     /// The file read or being read ahead; the empty text for none.
     QString fileAhead() const;
-    /// Forgets the file read ahead (the list it came from changed).
+    /// The file of the picture kept from before the one shown, for a step back; the empty text
+    /// for none.
+    QString fileKept() const;
+    /// Forgets the file read ahead and the picture kept (the list they came from changed).
     void dropAhead();
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);

@@ -58,8 +58,9 @@ Observed observe(viewer::SlideView& v)
     return seen;
 }
 
-// How far the work ahead got between two handlers.
-enum class Ahead { None, Started, Finished };
+// How far the work ahead got between two handlers. Forgotten: nothing read ahead or kept from
+// one handler to the next, so that every picture and page is read afresh.
+enum class Ahead { Forgotten, None, Started, Finished };
 
 class DecodeAhead : public ViewerTest
 {
@@ -105,9 +106,12 @@ protected:
     }
     QString path(int i) const { return QDir(folder()).filePath(name(i)); }
 
-    static void let(Ahead ahead)
+    static void let(viewer::SlideView& v, Ahead ahead)
     {
-        if (ahead == Ahead::Started)
+        if (ahead == Ahead::Forgotten) {
+            v.Picture2.dropAhead();
+            v.pageAhead.drop();
+        } else if (ahead == Ahead::Started)
             QCoreApplication::sendPostedEvents(); // the idle request starts the read
         else if (ahead == Ahead::Finished)
             tk::finishWorkAhead();
@@ -165,27 +169,35 @@ TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasR
         { "Next to the last entry and past it", { clickOn(0), next, next, next, next } },
         { "Prev to the first entry and past it", { clickOn(3), prev, prev, prev, prev } },
         { "Next then Prev", { clickOn(1), next, prev, prev, next } },
+        { "Prev right after Next, back and forth", { clickOn(0), next, prev, next, prev, next } },
+        { "Prev twice after Next twice", { clickOn(0), next, next, prev, prev, next } },
+        { "Prev after a jump", { clickOn(3), clickOn(1), prev, next, clickOn(0), prev } },
+        { "Prev after ticks", { clickOn(0), show, tick, tick, prev, tick, prev } },
         { "ticks of a running show, wrapping", { clickOn(1), show, tick, tick, tick, tick } },
         { "a jump during a show", { show, tick, clickOn(3), tick, next, tick, prev } },
         { "thumbnail pages and back", { clickOn(0), thumbs, next, thumbs, next } },
         { "thumbnail pages forward and back", { clickOn(2), thumbs, next, next, prev, next } },
+        { "thumbnail pages back and forth", { thumbs, prev, prev, next, prev, next, next } },
+        { "a thumbnail page back after a list click",
+            { thumbs, next, clickOn(3), prev, next, clickOn(1), next, prev } },
         { "a show turning thumbnail pages", { clickOn(1), show, thumbs, tick, tick, next } },
         { "a slot opened after pages", { thumbs, next, slot(3), next, thumbs, slot(12) } },
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
         std::vector<Observed> expected;
-        for (const Ahead ahead : { Ahead::None, Ahead::Started, Ahead::Finished }) {
+        for (const Ahead ahead :
+            { Ahead::Forgotten, Ahead::None, Ahead::Started, Ahead::Finished }) {
             auto& v = makeAheadView();
             for (size_t s = 0; s < script.steps.size(); ++s) {
                 SCOPED_TRACE(testing::Message() << "step " << s << ", ahead " << int(ahead));
                 script.steps[s](*this, v);
                 const Observed seen = observe(v);
-                if (ahead == Ahead::None)
+                if (ahead == Ahead::Forgotten)
                     expected.push_back(seen);
                 else
                     EXPECT_EQ(seen, expected[s]);
-                let(ahead);
+                let(v, ahead);
             }
             tk::finishWorkAhead();
         }
@@ -230,6 +242,83 @@ TEST_F(DecodeAhead, ShowingTheFileOnScreenAgainTakesThePictureItHoldsWhileTheFil
     v.cmdPrevious.press();
     EXPECT_EQ(v.Picture2.Width(), 40);
     EXPECT_EQ(colourIn(v.Picture2.picture()), colours[4]);
+}
+
+TEST_F(DecodeAhead, PrevRightAfterNextTakesThePictureLeftAndNextTakesItBackWithoutARead)
+{
+    auto& v = makeAheadView();
+    click(v, 1);
+    const qint64 first = v.Picture2.picture().image().cacheKey();
+    v.cmdNext.press();
+    EXPECT_EQ(v.Picture2.fileKept(), path(1));
+    const qint64 second = v.Picture2.picture().image().cacheKey();
+    ASSERT_NE(second, first);
+    v.cmdPrevious.press();
+    EXPECT_EQ(v.Picture2.picture().image().cacheKey(), first);
+    EXPECT_EQ(v.Picture2.fileKept(), path(2));
+
+    // The picture left is the next step's: it goes ahead as it is, with no read.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(v.Picture2.fileAhead(), path(2));
+    EXPECT_EQ(v.Picture2.fileKept(), QString());
+    v.cmdNext.press();
+    EXPECT_EQ(v.Picture2.picture().image().cacheKey(), second);
+
+    // A jump keeps the picture it leaves too.
+    click(v, 3);
+    EXPECT_EQ(v.Picture2.fileKept(), path(2));
+    click(v, 2);
+    EXPECT_EQ(v.Picture2.picture().image().cacheKey(), second);
+}
+
+TEST_F(DecodeAhead, AKeptPictureWhoseFileChangedShowsWhatAFreshReadShows)
+{
+    for (const Change& change : fileChanges()) {
+        SCOPED_TRACE(change.name);
+        auto& v = makeAheadView();
+        click(v, 0);
+        v.cmdNext.press();
+        ASSERT_EQ(v.Picture2.fileKept(), path(0));
+        change.apply(path(0));
+        v.cmdPrevious.press();
+        const Observed seen = observe(v);
+
+        // The same step with nothing kept reads the changed file afresh.
+        click(v, 1);
+        v.Picture2.dropAhead();
+        v.cmdPrevious.press();
+        EXPECT_EQ(seen, observe(v));
+        EXPECT_EQ(seen.label, QStringLiteral("Showing: a1.bmp"));
+        // What could not be read leaves the second picture on screen.
+        EXPECT_EQ(seen.colour, change.loads ? observe(v).colour : colours[1]);
+        EXPECT_NE(seen.colour, colours[0]);
+        tk::finishWorkAhead();
+    }
+}
+
+TEST_F(DecodeAhead, ThePictureKeptIsDroppedWhenTheFolderOrTheModeChanges)
+{
+    const QString other = QDir(folder()).filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    makeAheadView(other, 2);
+    auto& v = makeAheadView();
+    click(v, 0);
+    v.cmdNext.press();
+    ASSERT_EQ(v.Picture2.fileKept(), path(0));
+    ASSERT_TRUE(v.Dir1.setPath(other));
+    EXPECT_EQ(v.Picture2.fileKept(), QString());
+    tk::finishWorkAhead();
+
+    click(v, 0);
+    v.cmdNext.press();
+    ASSERT_EQ(v.Picture2.fileKept(), QDir(other).filePath(name(0)));
+    v.cmdThumbs.press();
+    EXPECT_EQ(v.Picture2.fileKept(), QString());
+    v.cmdThumbs.press();
+    v.cmdPrevious.press();
+    EXPECT_EQ(
+        v.Picture2.picture().image().pixelColor(0, 0), colours[(v.File1.ListIndex() + 2) % 5]);
+    tk::finishWorkAhead();
 }
 
 TEST_F(DecodeAhead, AFileChangedAfterItWasReadAheadShowsWhatAFreshReadShows)

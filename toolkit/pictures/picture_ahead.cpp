@@ -84,8 +84,9 @@ WorkAhead::~WorkAhead()
     std::erase(everyWorkAhead(), this);
 }
 
-PictureAhead::PictureAhead()
+PictureAhead::PictureAhead(qint64 room)
     : m_context(std::make_unique<HandOverReceiver>())
+    , m_kept(room)
 {
 }
 
@@ -103,29 +104,45 @@ std::optional<Picture> PictureAhead::load(const QString& path)
         if (m_shown && m_shown->path == path && m_shown->identity == *now)
             return m_shown->picture;
         if (m_ready && m_ready->path == path && m_ready->identity == *now) {
-            m_shown = std::move(m_ready);
+            Held ready = std::move(*m_ready);
             m_ready.reset();
-            return m_shown->picture;
+            return showHeld(std::move(ready));
+        }
+        if (std::optional<Held> kept = m_kept.take(path, *now)) {
+            // A step back: what was ahead is not needed.
+            m_ready.reset();
+            if (m_job)
+                m_job->wanted = false;
+            return showHeld(std::move(*kept));
         }
         if (m_job && m_job->path == path) {
+            m_kept.drop(); // the picture shown now takes its place
             const std::shared_ptr<Job> job = finishJob();
-            if (job->picture && job->identity == now) {
-                m_shown = Held { path, *now, std::move(*job->picture) };
-                return m_shown->picture;
-            }
+            if (job->picture && job->identity == now)
+                return showHeld(Held { path, *now, std::move(*job->picture) });
         }
     }
-    // A jump elsewhere, or a file changed since it was read: what was ahead is not needed.
+    // A jump elsewhere, or a file changed since it was read: what was ahead is not needed, and
+    // the picture kept goes before the read, which the picture shown now replaces.
     m_ready.reset();
+    m_kept.drop();
     if (m_job)
         m_job->wanted = false;
     std::optional<FileIdentity> identity;
     std::optional<Picture> picture = loadPictureFile(path, {}, identity);
     if (picture && identity)
-        m_shown = Held { path, *identity, *picture };
+        showHeld(Held { path, *identity, *picture });
     else if (picture)
         m_shown.reset();
     return picture;
+}
+
+const Picture& PictureAhead::showHeld(Held held)
+{
+    if (m_shown && m_shown->path != held.path)
+        m_kept.keep(std::move(*m_shown), held.picture);
+    m_shown = std::move(held);
+    return m_shown->picture;
 }
 
 void PictureAhead::prepare(const QString& path)
@@ -139,6 +156,15 @@ void PictureAhead::prepare(const QString& path)
     }
     // One picture ahead at most: the one held goes first, and a read in progress ends first.
     m_ready.reset();
+    // After a step back the next step shows the picture left, which is kept already.
+    if (std::optional<Held> kept = m_kept.takeFor(path)) {
+        m_ready = std::move(kept);
+        m_pending.reset();
+        if (m_job)
+            m_job->wanted = false;
+        return;
+    }
+    m_kept.makeRoom(m_shown ? m_shown->picture : Picture(), path);
     if (m_job) {
         m_job->wanted = false;
         m_pending = path;
@@ -234,6 +260,7 @@ QString PictureAhead::aheadFile() const
 void PictureAhead::dropAhead()
 {
     m_ready.reset();
+    m_kept.drop();
     m_pending.reset();
     m_idleTarget = nullptr;
     if (m_job)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/pictures/file_identity.h"
+#include "toolkit/pictures/kept_picture.h"
 #include "toolkit/pictures/picture.h"
 
 #include <QString>
@@ -31,19 +32,20 @@ public:
     virtual void settle() = 0;
 };
 
-/// The full-size pictures of one display: the one it shows, and at most one read ahead on a
-/// worker thread. Either is only used while its file is the same as when it was read (device,
-/// inode, size, modification and change times); otherwise the file is read afresh. Lives on
-/// the user-interface thread; results come back to it through one queued hand-over.
+/// The full-size pictures of one display: the one it shows, at most one read ahead on a worker
+/// thread, and the one it showed before where memory allows (see KeptPicture). Each is only
+/// used while its file is the same as when it was read (device, inode, size, modification and
+/// change times); otherwise the file is read afresh. Lives on the user-interface thread;
+/// results come back to it through one queued hand-over.
 class PictureAhead final : public WorkAhead
 {
 public:
-    PictureAhead();
+    explicit PictureAhead(qint64 room = KeptPicture::defaultRoom);
     ~PictureAhead() override;
 
-    /// Reads a picture at its own size, as LoadPicture(path) does: the one shown or the one read
-    /// ahead when its file is unchanged, else a fresh read here. Waits for the worker only when
-    /// it is reading this very file.
+    /// Reads a picture at its own size, as LoadPicture(path) does: the one shown, the one read
+    /// ahead or the one kept from before when its file is unchanged, else a fresh read here. Waits
+    /// for the worker only when it is reading this very file.
     std::optional<Picture> load(const QString& path);
 
     /// Reads a file ahead on the worker thread, in place of what was ahead before.
@@ -54,8 +56,11 @@ public:
 
     /// The file read ahead, being read or asked for next; the empty text for none.
     QString aheadFile() const;
+    /// The file of the picture kept from before; the empty text for none.
+    QString keptFile() const { return m_kept.path(); }
 
-    /// Forgets what was read or asked ahead; a read in progress is thrown away when it ends.
+    /// Forgets what was read or asked ahead and the picture kept from before; a read in progress
+    /// is thrown away when it ends.
     void dropAhead();
     /// Forgets the picture shown as well.
     void dropAll();
@@ -65,12 +70,7 @@ public:
 
 private:
     struct Job;
-    struct Held
-    {
-        QString path;
-        FileIdentity identity;
-        Picture picture;
-    };
+    using Held = HeldPicture;
 
     void start(const QString& path);
     /// The worker: reads the job's file, then posts `finished` to `receiver`.
@@ -79,10 +79,13 @@ private:
     /// Waits for the read in progress and takes it off the worker.
     std::shared_ptr<Job> finishJob();
     void runIdleRequest();
+    /// Shows `held` in place of the picture shown, which is kept where it fits.
+    const Picture& showHeld(Held held);
 
     std::unique_ptr<QObject> m_context;
     std::optional<Held> m_shown;
     std::optional<Held> m_ready;
+    KeptPicture m_kept;
     std::shared_ptr<Job> m_job;
     std::thread m_worker;
     std::optional<QString> m_pending;

@@ -1,0 +1,44 @@
+#include "toolkit/pictures/kept_picture.h"
+
+#include "toolkit/pictures/natural_size.h"
+
+namespace tk {
+
+qint64 pixelBytes(const Picture& picture)
+{
+    return picture.image().sizeInBytes();
+}
+
+void KeptPicture::keep(HeldPicture left, const Picture& shown)
+{
+    m_kept.reset();
+    if (pixelBytes(left.picture) + pixelBytes(shown) <= m_room)
+        m_kept = std::move(left);
+}
+
+std::optional<HeldPicture> KeptPicture::take(const QString& path, const FileIdentity& now)
+{
+    if (!m_kept || m_kept->path != path || m_kept->identity != now)
+        return std::nullopt;
+    return std::exchange(m_kept, std::nullopt);
+}
+
+std::optional<HeldPicture> KeptPicture::takeFor(const QString& path)
+{
+    if (!m_kept || m_kept->path != path)
+        return std::nullopt;
+    return std::exchange(m_kept, std::nullopt);
+}
+
+void KeptPicture::makeRoom(const Picture& shown, const QString& aheadPath)
+{
+    if (!m_kept)
+        return;
+    // A 32-bit pixel each, as every full-size picture is held.
+    const QSize ahead = NaturalSize(aheadPath).value_or(QSize());
+    const qint64 aheadBytes = ahead.isValid() ? qint64(ahead.width()) * ahead.height() * 4 : 0;
+    if (pixelBytes(m_kept->picture) + pixelBytes(shown) + aheadBytes > m_room)
+        m_kept.reset();
+}
+
+} // namespace tk
