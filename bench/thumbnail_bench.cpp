@@ -186,8 +186,22 @@ int main(int argc, char* argv[])
         rapids.push_back(elapsedMs([&] { view.cmdNext.press(); }));
     }
     tk::finishWorkAhead();
+    // Prev the same two ways: the page before is read ahead too, or is the page just left.
+    std::vector<double> backAheads, backRapids;
+    for (int i = 0; i < runs; ++i) {
+        tk::finishWorkAhead();
+        backAheads.push_back(elapsedMs([&] { view.cmdPrevious.press(); }));
+    }
+    tk::finishWorkAhead();
+    for (int i = 0; i < runs; ++i) {
+        QCoreApplication::sendPostedEvents();
+        backRapids.push_back(elapsedMs([&] { view.cmdPrevious.press(); }));
+    }
+    tk::finishWorkAhead();
     const double nextAhead = median(aheads);
     const double nextRapid = median(rapids);
+    const double prevAhead = median(backAheads);
+    const double prevRapid = median(backRapids);
     const double fill = median(fills);
     const double qtFull = median(qtFulls);
     const double full = median(fulls);
@@ -215,6 +229,10 @@ int main(int argc, char* argv[])
     std::printf("  Next once the event loop turned after the page before: %8.1f ms\n", nextRapid);
     std::printf("  Next read ahead / fill: %.3f (goal <= 0.15)\n", nextAhead / fill);
     std::printf("  Next at once / fill:    %.3f (goal <= 1)\n", nextRapid / fill);
+    std::printf("  Prev with the page before read ahead:                  %8.1f ms\n", prevAhead);
+    std::printf("  Prev once the event loop turned after the page before: %8.1f ms\n", prevRapid);
+    std::printf("  Prev read ahead / fill: %.3f (goal <= 0.15)\n", prevAhead / fill);
+    std::printf("  Prev at once / fill:    %.3f (goal <= 1)\n", prevRapid / fill);
     std::printf("  fill / floor:        %.3f (goal <= 1.15)\n", fill / floor);
     std::printf("  peak memory of a fill above the idle viewer (VmHWM after clear_refs, "
                 "over entering thumbnail mode and %d more fills): %.1f MB (goal <= 64)\n",

@@ -25,13 +25,17 @@ std::vector<QString> pagePaths(const SlideView& v, int first)
     return paths;
 }
 
-// Next and a tick fill the page that starts at the selected entry; nothing outside thumbnail
-// mode.
-std::vector<QString> nextPagePaths(const SlideView& v)
+// Next and a tick fill the page that starts at the selected entry, Prev the one that starts 22
+// entries before the cursor (as ThumbsGoBack steps); nothing outside thumbnail mode.
+std::vector<tk::PageAhead::Page> pagesAround(const SlideView& v)
 {
-    if (!v.Thumbs || v.File1.ListCount() == 0 || v.File1.ListIndex() < 0)
+    const int count = v.File1.ListCount();
+    if (!v.Thumbs || count == 0 || v.File1.ListIndex() < 0)
         return {};
-    return pagePaths(v, v.File1.ListIndex());
+    std::vector<tk::PageAhead::Page> pages { pagePaths(v, v.File1.ListIndex()) };
+    if (v.Num >= 0 && v.Num < count)
+        pages.push_back(pagePaths(v, ((v.Num - 2 * pageStep) % count + count) % count));
+    return pages;
 }
 
 void stepBack(SlideView& v, int steps)
@@ -90,7 +94,7 @@ void SlideView::FillImages()
         if (k < slotCount - 1)
             CheckNumber();
     }
-    pageAhead.prepareWhenIdle([this] { return nextPagePaths(*this); }, size);
+    pageAhead.prepareWhenIdle([this] { return pagesAround(*this); }, size);
 }
 
 void SlideView::ThumbsGoBack()

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -354,8 +355,9 @@ TEST_F(DecodeAhead, AThumbnailPageReadAheadShowsWhatAFreshFillShowsAfterItsFiles
             v.cmdThumbs.press();
             if (readAhead) {
                 tk::finishWorkAhead();
-                ASSERT_EQ(v.pageAhead.pageAhead().size(), 12u);
-                ASSERT_EQ(v.pageAhead.pageAhead()[2], path(1));
+                ASSERT_FALSE(v.pageAhead.pagesAhead().empty());
+                ASSERT_EQ(v.pageAhead.pagesAhead()[0].size(), 12u);
+                ASSERT_EQ(v.pageAhead.pagesAhead()[0][2], path(1));
             }
             change.apply(path(1));
             v.cmdNext.press();
@@ -372,31 +374,60 @@ TEST_F(DecodeAhead, AThumbnailPageReadAheadShowsWhatAFreshFillShowsAfterItsFiles
     }
 }
 
-TEST_F(DecodeAhead, TheNextThumbnailPageIsReadAheadUntilTheModeOrTheFolderChanges)
+TEST_F(DecodeAhead, ThePagesOfNextAndPrevAreReadAheadUntilTheModeOrTheFolderChanges)
 {
     const QString other = QDir(folder()).filePath(QStringLiteral("other"));
     QDir().mkpath(other);
     makeAheadView(other, 2);
-    auto& v = makeAheadView();
+    constexpr int count = 30;
+    const auto entry = [&](int i) {
+        return QDir(folder()).filePath(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
+    };
+    for (int i = 0; i < count; ++i)
+        writePicture(folder(), QFileInfo(entry(i)).fileName(), 16 + i, 12, colours[i % 5]);
+    auto& v = makeView();
+    const auto page = [&](int first) {
+        tk::PageAhead::Page paths;
+        for (int k = 0; k < 12; ++k)
+            paths.push_back(entry((first + k) % count));
+        return paths;
+    };
+    // Only the page on screen and the two read ahead are held.
+    const auto expectHeld = [&](const std::vector<tk::PageAhead::Page>& pages) {
+        std::set<QString> expected;
+        for (const tk::PageAhead::Page& p : pages)
+            expected.insert(p.begin(), p.end());
+        const std::vector<QString> held = v.pageAhead.heldFiles();
+        EXPECT_EQ(std::set<QString>(held.begin(), held.end()), expected);
+    };
     click(v, 1);
     tk::finishWorkAhead();
-    EXPECT_TRUE(v.pageAhead.pageAhead().empty()); // nothing in full-size mode
+    EXPECT_TRUE(v.pageAhead.pagesAhead().empty()); // nothing in full-size mode
+    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
+
+    // Next fills from the selected entry, slot 12 of this page; Prev from 22 entries before it.
     v.cmdThumbs.press();
+    ASSERT_EQ(v.File1.ListIndex(), 12);
     tk::finishWorkAhead();
-    // The page Next fills starts at the selected entry, slot 12 of this page.
-    const std::vector<QString> ahead = v.pageAhead.pageAhead();
-    ASSERT_EQ(ahead.size(), 12u);
-    for (std::size_t k = 0; k < ahead.size(); ++k)
-        EXPECT_EQ(ahead[k], path(int((v.File1.ListIndex() + k) % 4))) << "slot " << k + 1;
+    EXPECT_EQ(v.pageAhead.pagesAhead(), (std::vector { page(12), page(20) }));
+    expectHeld({ page(1), page(12), page(20) });
+    v.cmdPrevious.press();
+    ASSERT_EQ(v.File1.ListIndex(), 1);
+    tk::finishWorkAhead();
+    EXPECT_EQ(v.pageAhead.pagesAhead(), (std::vector { page(1), page(9) }));
+    expectHeld({ page(20), page(1), page(9) });
 
     v.cmdThumbs.press();
-    EXPECT_TRUE(v.pageAhead.pageAhead().empty());
+    EXPECT_TRUE(v.pageAhead.pagesAhead().empty());
+    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
     v.cmdThumbs.press();
-    QCoreApplication::sendPostedEvents(); // reading the next page has begun
-    ASSERT_FALSE(v.pageAhead.pageAhead().empty());
+    QCoreApplication::sendPostedEvents(); // reading the pages around has begun
+    ASSERT_FALSE(v.pageAhead.pagesAhead().empty());
     ASSERT_TRUE(v.Dir1.setPath(other)); // in thumbnail mode, as a program might
-    EXPECT_TRUE(v.pageAhead.pageAhead().empty());
+    EXPECT_TRUE(v.pageAhead.pagesAhead().empty());
+    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
     tk::finishWorkAhead();
+    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
     // The same names in the new folder, in their own colours: the page starts at its first.
     v.cmdNext.press();
     for (std::size_t k = 0; k < 12; ++k) {

@@ -4,36 +4,56 @@
 #include "toolkit/pictures/picture_decode.h"
 
 #include <QObject>
+#include <QSet>
 
-#include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace tk {
 
-// One page on the worker. Paths and size are fixed before the worker starts; the results are
-// written under the mutex; `cancelled` stops the worker between two pictures.
-struct PageAhead::Job
+// The reading thread and what it shares with the user-interface thread, all under the mutex.
+// A read asked for before `generation` last went up is thrown away when it ends.
+struct PageAhead::Worker
 {
-    struct Read
-    {
-        std::optional<FileIdentity> identity;
-        std::optional<Picture> picture;
-    };
-
-    Job(std::vector<QString> files, QSize pictureSize)
-        : paths(std::move(files))
-        , size(pictureSize)
-    {
-    }
-
-    const std::vector<QString> paths;
-    const QSize size;
-    std::atomic<bool> cancelled = false;
     std::mutex mutex;
-    std::vector<Read> reads;
+    std::condition_variable changed;
+    std::deque<QString> wanted;
+    QSize size;
+    std::optional<QString> reading;
+    std::vector<std::pair<QString, Read>> finished;
+    unsigned long generation = 0;
+    bool quit = false;
+    std::thread thread;
+
+    void run();
 };
+
+void PageAhead::Worker::run()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return quit || !wanted.empty(); });
+        if (quit)
+            return;
+        const QString path = wanted.front();
+        wanted.pop_front();
+        const QSize readSize = size;
+        const unsigned long asked = generation;
+        reading = path;
+        lock.unlock();
+        Read read;
+        read.picture = loadPictureFile(path, readSize, read.identity);
+        lock.lock();
+        reading.reset();
+        if (asked == generation)
+            finished.emplace_back(path, std::move(read));
+        changed.notify_all();
+    }
+}
 
 PageAhead::PageAhead()
     : m_context(std::make_unique<QObject>())
@@ -42,43 +62,107 @@ PageAhead::PageAhead()
 
 PageAhead::~PageAhead()
 {
-    drop();
-    if (m_worker.joinable())
-        m_worker.join();
+    if (!m_worker || !m_worker->thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->quit = true;
+    }
+    m_worker->changed.notify_all();
+    m_worker->thread.join();
 }
 
-std::vector<std::optional<Picture>> PageAhead::load(const std::vector<QString>& paths, QSize size)
+std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize size)
 {
-    // The pictures read so far are taken and the rest read here, on all cores; the worker
-    // stops after the picture it is decoding, without being waited for.
-    std::vector<Job::Read> ahead;
-    if (m_job && m_job->paths == paths && m_job->size == size) {
-        m_job->cancelled = true;
-        const std::lock_guard lock(m_job->mutex);
-        ahead = m_job->reads;
+    if (size != m_size) {
+        drop();
+        m_size = size;
     }
-    drop();
-    std::vector<std::optional<Picture>> pictures(paths.size());
+    // Nothing more is read ahead. The picture the worker is reading now is waited for only when
+    // this page shows it, and meanwhile the rest is read here on all cores.
+    std::optional<QString> reading;
+    if (m_worker) {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->wanted.clear();
+        reading = m_worker->reading;
+    }
+    takeFinished();
+    m_pagesAhead.clear();
+    QHash<QString, std::optional<Picture>> got;
     std::vector<QString> fresh;
-    std::vector<size_t> freshSlots;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const Job::Read* read = i < ahead.size() ? &ahead[i] : nullptr;
-        if (read && read->picture && read->identity && read->identity == identityOf(paths[i]))
-            pictures[i] = read->picture;
-        else {
-            fresh.push_back(paths[i]);
-            freshSlots.push_back(i);
-        }
+    bool awaited = false;
+    for (const QString& path : paths) {
+        if (got.contains(path) || std::find(fresh.begin(), fresh.end(), path) != fresh.end())
+            continue;
+        if (const Picture* held = heldPicture(path))
+            got.insert(path, *held);
+        else if (path == reading)
+            awaited = true;
+        else
+            fresh.push_back(path);
     }
-    if (!fresh.empty()) {
-        std::vector<std::optional<Picture>> read = LoadPictures(fresh, size);
-        for (size_t j = 0; j < fresh.size(); ++j)
-            pictures[freshSlots[j]] = std::move(read[j]);
+    const std::vector<std::optional<Picture>> read = readHere(fresh);
+    for (size_t i = 0; i < fresh.size(); ++i)
+        got.insert(fresh[i], read[i]);
+    if (awaited) {
+        {
+            std::unique_lock lock(m_worker->mutex);
+            m_worker->changed.wait(lock, [&] { return m_worker->reading != reading; });
+        }
+        takeFinished();
+        const Picture* held = heldPicture(*reading);
+        got.insert(*reading, held ? std::optional<Picture>(*held) : readHere({ *reading })[0]);
+    }
+    m_loaded = paths;
+    std::vector<std::optional<Picture>> pictures;
+    pictures.reserve(paths.size());
+    for (const QString& path : paths)
+        pictures.push_back(got.value(path));
+    return pictures;
+}
+
+const Picture* PageAhead::heldPicture(const QString& path) const
+{
+    const auto found = m_held.constFind(path);
+    if (found == m_held.cend() || !found->picture || !found->identity)
+        return nullptr;
+    const std::optional<FileIdentity> now = identityOf(path);
+    return now && *now == *found->identity ? &*found->picture : nullptr;
+}
+
+std::vector<std::optional<Picture>> PageAhead::readHere(const std::vector<QString>& paths)
+{
+    // Each identity is taken before its read: a file changed meanwhile is another file by the
+    // next load and is read again then.
+    std::vector<std::optional<FileIdentity>> identities;
+    identities.reserve(paths.size());
+    for (const QString& path : paths)
+        identities.push_back(identityOf(path));
+    std::vector<std::optional<Picture>> pictures
+        = paths.empty() ? std::vector<std::optional<Picture>>() : LoadPictures(paths, m_size);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (pictures[i] && identities[i])
+            m_held.insert(paths[i], Read { identities[i], pictures[i] });
+        else
+            m_held.remove(paths[i]);
     }
     return pictures;
 }
 
-void PageAhead::prepareWhenIdle(std::function<std::vector<QString>()> target, QSize size)
+void PageAhead::takeFinished()
+{
+    if (!m_worker)
+        return;
+    std::vector<std::pair<QString, Read>> reads;
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        reads.swap(m_worker->finished);
+    }
+    for (auto& [path, read] : reads)
+        m_held.insert(path, std::move(read));
+}
+
+void PageAhead::prepareWhenIdle(std::function<std::vector<Page>()> target, QSize size)
 {
     m_idleTarget = std::move(target);
     m_idleSize = size;
@@ -92,72 +176,97 @@ void PageAhead::prepareWhenIdle(std::function<std::vector<QString>()> target, QS
 void PageAhead::runIdleRequest()
 {
     m_idlePosted = false;
-    const std::function<std::vector<QString>()> target = std::move(m_idleTarget);
+    const std::function<std::vector<Page>()> target = std::move(m_idleTarget);
     m_idleTarget = nullptr;
     if (!target)
         return;
-    const std::vector<QString> paths = target();
-    if (paths.empty())
+    const std::vector<Page> pages = target();
+    Worker* const w = pages.empty() ? nullptr : startedWorker();
+    if (!w)
         return;
-    if (m_job && m_job->paths == paths && m_job->size == m_idleSize)
-        return;
-    drop();
-    start(paths, m_idleSize);
-}
-
-void PageAhead::start(const std::vector<QString>& paths, QSize size)
-{
-    // A cancelled worker stops after the picture it is decoding.
-    if (m_worker.joinable())
-        m_worker.join();
-    m_job = std::make_shared<Job>(paths, size);
-    try {
-        m_worker = std::thread(&PageAhead::read, m_job);
-    } catch (const std::system_error&) {
-        m_job.reset(); // nothing ahead: the page is read when it is asked for
+    if (m_idleSize != m_size) {
+        drop();
+        m_size = m_idleSize;
     }
-}
+    takeFinished();
+    m_pagesAhead = pages;
+    QSet<QString> kept(m_loaded.begin(), m_loaded.end());
+    for (const Page& page : pages)
+        kept.unite(QSet<QString>(page.begin(), page.end()));
+    m_held.removeIf([&](const auto& held) { return !kept.contains(held.key()); });
 
-void PageAhead::read(const std::shared_ptr<Job>& job)
-{
-    const std::vector<QString>& paths = job->paths;
-    for (size_t i = 0; i < paths.size() && !job->cancelled; ++i) {
-        // A page of fewer entries than slots repeats them: each file is read once.
-        const auto first = std::find(paths.begin(), paths.begin() + qsizetype(i), paths[i]);
-        if (first != paths.begin() + qsizetype(i)) {
-            const std::lock_guard lock(job->mutex);
-            job->reads.push_back(job->reads[size_t(first - paths.begin())]);
-            continue;
+    // The pictures not held, each once, in the order of the pages; under the lock, so that the
+    // picture being read is not asked for again.
+    std::deque<QString> wanted;
+    QSet<QString> asked;
+    const std::lock_guard lock(w->mutex);
+    for (const Page& page : pages) {
+        for (const QString& path : page) {
+            if (asked.contains(path) || path == w->reading || heldPicture(path))
+                continue;
+            asked.insert(path);
+            wanted.push_back(path);
         }
-        Job::Read read;
-        read.picture = loadPictureFile(paths[i], job->size, read.identity);
-        const std::lock_guard lock(job->mutex);
-        job->reads.push_back(std::move(read));
     }
+    w->wanted = std::move(wanted);
+    w->size = m_size;
+    w->changed.notify_all();
 }
 
-std::vector<QString> PageAhead::pageAhead() const
+PageAhead::Worker* PageAhead::startedWorker()
 {
-    return m_job ? m_job->paths : std::vector<QString>();
+    if (!m_worker) {
+        m_worker = std::make_unique<Worker>();
+        try {
+            m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    // Without a thread nothing is read ahead: every page is read when it is asked for.
+    return m_worker->thread.joinable() ? m_worker.get() : nullptr;
+}
+
+std::vector<QString> PageAhead::heldFiles() const
+{
+    const QList<QString> files = m_held.keys();
+    return { files.begin(), files.end() };
 }
 
 void PageAhead::drop()
 {
     m_idleTarget = nullptr;
-    if (m_job)
-        m_job->cancelled = true;
-    m_job.reset();
+    m_held.clear();
+    m_loaded.clear();
+    m_pagesAhead.clear();
+    if (!m_worker)
+        return;
+    std::vector<std::pair<QString, Read>> dropped;
+    const std::lock_guard lock(m_worker->mutex);
+    m_worker->wanted.clear();
+    ++m_worker->generation;
+    dropped.swap(m_worker->finished);
 }
 
 bool PageAhead::busy() const
 {
-    return m_idlePosted || m_worker.joinable();
+    if (m_idlePosted)
+        return true;
+    if (!m_worker)
+        return false;
+    const std::lock_guard lock(m_worker->mutex);
+    return !m_worker->wanted.empty() || m_worker->reading;
 }
 
 void PageAhead::settle()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    if (!m_worker)
+        return;
+    {
+        std::unique_lock lock(m_worker->mutex);
+        m_worker->changed.wait(
+            lock, [&] { return m_worker->wanted.empty() && !m_worker->reading; });
+    }
+    takeFinished();
 }
 
 } // namespace tk

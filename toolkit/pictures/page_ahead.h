@@ -4,53 +4,75 @@
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_ahead.h"
 
+#include <QHash>
 #include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QObject;
 
 namespace tk {
 
-/// A page of pictures decoded to one size, read ahead on a worker thread while the program is
-/// idle, for a later load of the same page. A picture read ahead is only used while its file is
-/// the same as when it was read (device, inode, size, modification and change times); otherwise,
-/// and for a file that could not be read ahead, the file is read afresh.
+/// Pages of pictures decoded to one size: the page last loaded, and the pages around it read
+/// ahead on a worker thread while the program is idle, for a later load of one of them. A
+/// picture held is only used while its file is the same as when it was read (device, inode,
+/// size, modification and change times); otherwise, and for a file that could not be read
+/// ahead, the file is read afresh.
 class PageAhead final : public WorkAhead
 {
 public:
+    using Page = std::vector<QString>;
+
     PageAhead();
     ~PageAhead() override;
 
-    /// Reads the pictures as LoadPictures(paths, size) does, taking those read ahead.
-    std::vector<std::optional<Picture>> load(const std::vector<QString>& paths, QSize size);
-    /// The next time the program is idle, asks `target` for the page to read ahead at `size`
-    /// (none for an empty list) and starts reading it.
-    void prepareWhenIdle(std::function<std::vector<QString>()> target, QSize size);
-    /// The page read or being read ahead; empty for none.
-    std::vector<QString> pageAhead() const;
-    /// Forgets what was read or asked ahead; a read in progress stops after its current picture.
+    /// Reads the pictures as LoadPictures(paths, size) does, taking those held or read ahead, and
+    /// holds them as the page last loaded.
+    std::vector<std::optional<Picture>> load(const Page& paths, QSize size);
+    /// The next time the program is idle, asks `target` for the pages to read ahead at `size`,
+    /// the most wanted first (none for an empty list), and reads the pictures of theirs that are
+    /// not held, in that order. Only those pages and the page last loaded stay held.
+    void prepareWhenIdle(std::function<std::vector<Page>()> target, QSize size);
+    /// The pages asked for at the last idle request since the last load; none for none.
+    std::vector<Page> pagesAhead() const { return m_pagesAhead; }
+    /// The files whose pictures are held, in no order.
+    std::vector<QString> heldFiles() const;
+    /// Forgets every picture held and asked for; a read in progress is thrown away when it ends.
     void drop();
 
     bool busy() const override;
+    /// Waits for the reads asked for to end and holds what they gave.
     void settle() override;
 
 private:
-    struct Job;
+    struct Read
+    {
+        std::optional<FileIdentity> identity;
+        std::optional<Picture> picture;
+    };
+    struct Worker;
 
-    void start(const std::vector<QString>& paths, QSize size);
-    static void read(const std::shared_ptr<Job>& job);
+    /// The held read of `path` while its file is as it was read, else nothing.
+    const Picture* heldPicture(const QString& path) const;
+    /// Reads the files here on all cores and holds what they give.
+    std::vector<std::optional<Picture>> readHere(const std::vector<QString>& paths);
+    /// Moves the reads the worker finished into the held ones.
+    void takeFinished();
     void runIdleRequest();
+    /// The worker, started if need be; nothing when no thread can be started.
+    Worker* startedWorker();
 
     std::unique_ptr<QObject> m_context;
-    std::shared_ptr<Job> m_job;
-    std::thread m_worker;
-    std::function<std::vector<QString>()> m_idleTarget;
+    std::unique_ptr<Worker> m_worker;
+    QSize m_size;
+    QHash<QString, Read> m_held;
+    Page m_loaded;
+    std::vector<Page> m_pagesAhead;
+    std::function<std::vector<Page>()> m_idleTarget;
     QSize m_idleSize;
     bool m_idlePosted = false;
 };
