@@ -84,6 +84,30 @@ int main(int argc, char* argv[])
             QCoreApplication::sendPostedEvents();
         });
     tk::finishWorkAhead();
+    // Prev right after Next, once the picture ahead was read: beside two 24-megapixel pictures
+    // there is no room to keep the one left, so it is read again.
+    const auto nextThenIdle = [&] {
+        toStart();
+        view.cmdNext.press();
+        tk::finishWorkAhead();
+    };
+    const double back = bench::medianMs(
+        runs, [&] { view.cmdPrevious.press(); }, nextThenIdle);
+    tk::finishWorkAhead();
+
+    // The same over 12-megapixel photographs, three of which fit the room.
+    QTemporaryDir smaller;
+    for (int i = 0; i < pictures; ++i)
+        bench::photoLike(4000, 3000, quint32(i % 3 + 1))
+            .save(QDir(smaller.path())
+                      .filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'))),
+                "jpg", 92);
+    view.Dir1.setPath(smaller.path());
+    view.File1.setSelected(0);
+    const double smallCold = bench::medianMs(runs, [&] { view.File1.setSelected(other()); });
+    const double smallBack = bench::medianMs(
+        runs, [&] { view.cmdPrevious.press(); }, nextThenIdle);
+    tk::finishWorkAhead();
 
     // The show, from the first entry: each tick's start and length.
     tk::setDialogs(std::make_unique<OneSecond>());
@@ -115,7 +139,12 @@ int main(int argc, char* argv[])
     std::printf("  the picture on screen selected again:              %7.1f ms\n", again);
     std::printf("  Next with the picture read ahead:                  %7.1f ms\n", ahead);
     std::printf("  Next once the event loop turned after the last:    %7.1f ms\n", rapid);
+    std::printf("  Prev right after Next, the picture ahead read:     %7.1f ms\n", back);
     std::printf("  Next ahead / cold click: %.2f (goal <= 0.2)\n", ahead / cold);
+    std::printf("  Prev right after Next / cold click: %.2f (no room to keep the picture left)\n",
+        back / cold);
+    std::printf("4000x3000 JPEGs: cold list click %.1f ms, Prev right after Next %.1f ms: %.2f\n",
+        smallCold, smallBack, smallBack / smallCold);
     std::printf("  Next at once / cold click: %.2f (goal <= 1.1)\n", rapid / cold);
     std::printf("Slide show at a delay of 1 s, %d ticks: tick to tick at most %.1f ms off the "
                 "delay (goal <= 20), longest tick %.1f ms (goal <= 50)\n",

@@ -30,6 +30,7 @@ namespace {
 constexpr int width = 6000;
 constexpr int height = 4000;
 constexpr int pictures = 12;
+constexpr int copies = 4;
 constexpr int runs = 7;
 
 // Smooth light and colour fields with fine grain, as in a photograph; each seed its own scene.
@@ -127,6 +128,13 @@ int main(int argc, char* argv[])
     qint64 bytes = 0;
     for (const QString& path : paths)
         bytes += QFileInfo(path).size();
+    // Copies make the folder four pages long, so that a page is not among those held from the
+    // pages before: each copy is a file of its own, decoded afresh.
+    for (int copy = 1; copy < copies; ++copy) {
+        for (size_t i = 0; i < paths.size(); ++i)
+            QFile::copy(paths[i],
+                QDir(dir.path()).filePath(QStringLiteral("photo%1-%2.jpg").arg(i + 1).arg(copy)));
+    }
 
     QDir::setCurrent(dir.path());
     viewer::SlideView view;
@@ -210,9 +218,9 @@ int main(int argc, char* argv[])
     const double floor = eighths / cores;
 
     std::printf("Thumbnail page of %d JPEGs of %dx%d (%.1f MB each on average, quality 92, "
-                "photo-like gradients and grain), files in the page cache, offscreen platform, "
-                "median of %d runs, %d cores allowed, %d worker threads\n",
-        pictures, width, height, double(bytes) / pictures / 1e6, runs, cores,
+                "photo-like gradients and grain) in a folder of %d, files in the page cache, "
+                "offscreen platform, median of %d runs, %d cores allowed, %d worker threads\n",
+        pictures, width, height, double(bytes) / pictures / 1e6, pictures * copies, runs, cores,
         QThread::idealThreadCount());
     std::printf("  page fill (FillImages, %dx%d slots):                   %8.1f ms\n", slot.width(),
         slot.height(), fill);

@@ -416,6 +416,12 @@ TEST_F(DecodeAhead, ThePagesOfNextAndPrevAreReadAheadUntilTheModeOrTheFolderChan
     tk::finishWorkAhead();
     EXPECT_EQ(v.pageAhead.pagesAhead(), (std::vector { page(1), page(9) }));
     expectHeld({ page(20), page(1), page(9) });
+    // Without a turn of the event loop nothing more is read ahead, and the pages before the one
+    // left go.
+    v.cmdNext.press();
+    v.cmdNext.press();
+    expectHeld({ page(1), page(12) });
+    tk::finishWorkAhead();
 
     v.cmdThumbs.press();
     EXPECT_TRUE(v.pageAhead.pagesAhead().empty());

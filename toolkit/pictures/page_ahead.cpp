@@ -113,6 +113,10 @@ std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize siz
         const Picture* held = heldPicture(*reading);
         got.insert(*reading, held ? std::optional<Picture>(*held) : readHere({ *reading })[0]);
     }
+    // This page and the one left stay held: one of them is the page before or the next.
+    QSet<QString> kept(paths.begin(), paths.end());
+    kept.unite(QSet<QString>(m_loaded.begin(), m_loaded.end()));
+    m_held.removeIf([&](const auto& held) { return !kept.contains(held.key()); });
     m_loaded = paths;
     std::vector<std::optional<Picture>> pictures;
     pictures.reserve(paths.size());

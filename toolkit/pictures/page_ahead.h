@@ -31,7 +31,7 @@ public:
     ~PageAhead() override;
 
     /// Reads the pictures as LoadPictures(paths, size) does, taking those held or read ahead, and
-    /// holds them as the page last loaded.
+    /// holds them as the page last loaded; of the rest only the page loaded before stays held.
     std::vector<std::optional<Picture>> load(const Page& paths, QSize size);
     /// The next time the program is idle, asks `target` for the pages to read ahead at `size`,
     /// the most wanted first (none for an empty list), and reads the pictures of theirs that are
