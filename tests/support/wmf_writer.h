@@ -56,6 +56,29 @@ public:
         record(0x0538, params);
     }
 
+    /// A font `height` pixels high (its em) of the face `face`, selected.
+    void font(int height, const QByteArray& face)
+    {
+        std::vector<int> params { -height, 0, 0, 0, 400, 0, 0, 0, 0 };
+        QByteArray name = face.left(31);
+        name.resize(32, '\0');
+        for (qsizetype i = 0; i < name.size(); i += 2)
+            params.push_back(quint8(name[i]) | quint8(name[i + 1]) << 8);
+        record(0x02FB, params);
+        record(0x012D, { m_objects++ });
+    }
+
+    /// The characters `text` (Latin-1) with the top left of their cell at `at`.
+    void textOut(QPoint at, const QByteArray& text)
+    {
+        std::vector<int> params { int(text.size()) };
+        for (qsizetype i = 0; i < text.size(); i += 2)
+            params.push_back(
+                quint8(text[i]) | (i + 1 < text.size() ? quint8(text[i + 1]) << 8 : 0));
+        params.insert(params.end(), { at.y(), at.x() });
+        record(0x0521, params);
+    }
+
     QByteArray finish()
     {
         record(0x0000, {});

@@ -23,7 +23,9 @@ QFont baseFont(const Font& f)
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeOut);
     font.setKerning(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    // Upright glyphs keep their horizontal strokes on whole pixel rows, as screen fonts are drawn;
+    // across, they stay where their advances put them.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 
