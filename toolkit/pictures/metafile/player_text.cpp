@@ -69,7 +69,8 @@ double escapementDegrees(const Font& f, const QTransform& t, bool advanced)
 
 /// Where each character starts, in pixels along the baseline, and last where the run ends: by the
 /// record's advances when it gives one a character (logical units, times `scale`), else by the
-/// font's advances plus the character spacing.
+/// font's advances, each a whole number of pixels wide as the screen's fonts are laid out, plus
+/// the character spacing.
 QList<double> glyphOffsets(const QString& text, const QList<double>& advances,
     const QFontMetricsF& metrics, double scale, double stretch, double charExtra)
 {
@@ -82,7 +83,8 @@ QList<double> glyphOffsets(const QString& text, const QList<double>& advances,
         if (useDx)
             x += advances[i] * scale / stretch;
         else
-            x += metrics.horizontalAdvance(text[i]) + charExtra * scale / stretch;
+            x += std::round(metrics.horizontalAdvance(text[i]) * stretch) / stretch
+                + charExtra * scale / stretch;
     }
     offsets.append(x);
     return offsets;
@@ -96,6 +98,26 @@ QPainterPath glyphOutlines(
     for (qsizetype i = 0; i < text.size() && i + 1 < offsets.size(); ++i)
         glyphs.addText(QPointF(origin.x() + offsets[i], origin.y()), font, QString(text[i]));
     return glyphs;
+}
+
+/// Whether each character of the text draws as a glyph of its own, so that placing them one by one
+/// shapes nothing differently: scripts whose letters join or combine are laid out whole.
+bool standsApart(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+            return !c.isMark();
+        default:
+            return false;
+        }
+    });
 }
 
 /// Whether glyphs are stretched more than 64 times as far one way as the other. The font
@@ -205,7 +227,8 @@ void Player::drawTextRun(
             QRectF(x0, y - metrics.ascent(), width, metrics.height()), m_dc.bkColor);
     m_painter->setFont(font);
     m_painter->setPen(m_dc.textColor);
-    const bool natural = run.advances.size() < text.size();
+    // The font's own layout draws a run that needs shaping; any other keeps to the offsets.
+    const bool natural = run.advances.size() < text.size() && !standsApart(text);
     if (farStretched(local))
         m_painter->fillPath(glyphOutlines(text, offsets, QPointF(x0, y), font), m_dc.textColor);
     else if (natural)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,23 @@ double blackShareOfBlackestRow(const QImage& image)
     return best;
 }
 
+/// The ink of each column, summed down the picture, at the columns where it peaks.
+std::vector<int> columnPeaks(const QImage& image)
+{
+    std::vector<int> ink(image.width() + 2, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink[x + 1] += 255 - qGray(image.pixel(x, y));
+    }
+    const int top = *std::max_element(ink.begin(), ink.end());
+    std::vector<int> peaks;
+    for (size_t x = 1; x + 1 < ink.size(); ++x) {
+        if (ink[x] > ink[x - 1] && ink[x] >= ink[x + 1] && ink[x] * 3 > top)
+            peaks.push_back(ink[x]);
+    }
+    return peaks;
+}
+
 } // namespace
 
 // Text keeps its horizontal strokes on whole pixel rows, as the screen's font renderer draws
@@ -44,5 +62,24 @@ TEST(MetafileTextRows, HorizontalStrokesFallOnWholePixelRows)
         const std::optional<QImage> image = tk::metafile::render(w.finish());
         ASSERT_TRUE(image);
         EXPECT_GT(blackShareOfBlackestRow(*image), 0.9);
+    }
+}
+
+// Text the record gives no advances for is laid out in whole pixels, a glyph's advance rounded as
+// the screen's fonts are: every letter of a run of one letter lands on the pixel grid alike, so
+// each stem of a row of l takes the same ink, at sizes whose advances are fractions of a pixel.
+TEST(MetafileTextRows, NaturalAdvancesAreWholePixels)
+{
+    for (const int height : { 11, 13, 14, 17 }) {
+        SCOPED_TRACE(testing::Message() << height << " px");
+        support::WmfWriter w(120);
+        w.font(height, "DejaVu Sans");
+        w.textOut(QPoint(10, 5), "llllllllll");
+        const std::optional<QImage> image = tk::metafile::render(w.finish());
+        ASSERT_TRUE(image);
+        const std::vector<int> peaks = columnPeaks(*image);
+        ASSERT_EQ(peaks.size(), 10U);
+        const auto [low, high] = std::minmax_element(peaks.begin(), peaks.end());
+        EXPECT_LE(*high - *low, *high / 30);
     }
 }
