@@ -2,7 +2,9 @@
 #include "toolkit/pictures/metafile/text_codec.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -246,14 +248,32 @@ void Player::drawSpacedText(const QString& text, const QList<double>& offsets, Q
     plain.setUnderline(false);
     plain.setStrikeOut(false);
     m_painter->setFont(plain);
+    // One run of the glyphs the font has, each where its offset puts it; a character it lacks
+    // draws on its own, in whichever installed font has it.
     const double x0 = origin.x(), y = origin.y();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
-            m_painter->drawText(QPointF(x0 + offsets[i], y), text.mid(i, 2));
-            ++i;
-        } else if (!text[i].isSpace()) {
-            m_painter->drawText(QPointF(x0 + offsets[i], y), QString(text[i]));
+    const QRawFont raw = QRawFont::fromFont(plain);
+    const QList<quint32> indexes = raw.glyphIndexesForString(text);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    qsizetype glyph = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++glyph) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QPointF at(x0 + offsets[i], y);
+        const quint32 index = glyph < indexes.size() ? indexes[glyph] : 0;
+        if (index != 0 && !text[i].isSpace()) {
+            glyphs.append(index);
+            positions.append(at);
+        } else if (index == 0) {
+            m_painter->drawText(at, text.mid(i, length));
         }
+        i += length - 1;
+    }
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_painter->drawGlyphRun(QPointF(), run);
     }
     if (!font.underline() && !font.strikeOut())
         return;
