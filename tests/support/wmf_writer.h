@@ -56,10 +56,11 @@ public:
         record(0x0538, params);
     }
 
-    /// A font `height` pixels high (its em) of the face `face`, selected.
-    void font(int height, const QByteArray& face)
+    /// A font `height` pixels high (its em) of the face `face` in the character set `charset`,
+    /// selected.
+    void font(int height, const QByteArray& face, int charset = 0)
     {
-        std::vector<int> params { -height, 0, 0, 0, 400, 0, 0, 0, 0 };
+        std::vector<int> params { -height, 0, 0, 0, 400, 0, charset << 8, 0, 0 };
         QByteArray name = face.left(31);
         name.resize(32, '\0');
         for (qsizetype i = 0; i < name.size(); i += 2)
@@ -68,7 +69,7 @@ public:
         record(0x012D, { m_objects++ });
     }
 
-    /// The characters `text` (Latin-1) with the top left of their cell at `at`.
+    /// The characters `text` (in the font's character set) with the top left of their cell at `at`.
     void textOut(QPoint at, const QByteArray& text)
     {
         std::vector<int> params { int(text.size()) };

@@ -1,6 +1,8 @@
 #include "support/wmf_writer.h"
 #include "toolkit/pictures/metafile/metafile.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,4 +84,49 @@ TEST(MetafileTextRows, NaturalAdvancesAreWholePixels)
         const auto [low, high] = std::minmax_element(peaks.begin(), peaks.end());
         EXPECT_LE(*high - *low, *high / 30);
     }
+}
+
+// Letters that join are laid out by the font as a whole word, not placed one by one: a word of
+// five Arabic beh (in the Arabic code page) draws as one connected stroke, its dots aside, as
+// wide as all its ink.
+TEST(MetafileTextRows, JoiningScriptsKeepTheirJoinedForms)
+{
+    constexpr int arabicCharset = 178;
+    support::WmfWriter w(120);
+    w.font(24, "DejaVu Sans", arabicCharset);
+    w.textOut(QPoint(10, 5), "\xC8\xC8\xC8\xC8\xC8");
+    const std::optional<QImage> image = tk::metafile::render(w.finish());
+    ASSERT_TRUE(image);
+    const auto ink
+        = [&](QPoint p) { return image->rect().contains(p) && qGray(image->pixel(p)) < 160; };
+    QSet<QPoint> seen;
+    int inkLeft = image->width(), inkRight = -1, widest = 0;
+    for (int y = 0; y < image->height(); ++y) {
+        for (int x = 0; x < image->width(); ++x) {
+            if (!ink({ x, y }) || seen.contains({ x, y }))
+                continue;
+            // The extent of the stroke this pixel belongs to, by a flood over its neighbours.
+            int left = x, right = x;
+            std::vector<QPoint> todo { { x, y } };
+            seen.insert({ x, y });
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
+                for (const QPoint d :
+                    { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) }) {
+                    if (ink(p + d) && !seen.contains(p + d)) {
+                        seen.insert(p + d);
+                        todo.push_back(p + d);
+                    }
+                }
+            }
+            inkLeft = std::min(inkLeft, left);
+            inkRight = std::max(inkRight, right);
+            widest = std::max(widest, right - left + 1);
+        }
+    }
+    ASSERT_GT(inkRight, inkLeft);
+    EXPECT_GE(widest, (inkRight - inkLeft + 1) * 9 / 10);
 }
