@@ -232,9 +232,10 @@ private:
     void drawTextRun(const TextRun& run, const QTransform& textMatrix, const QFont& font,
         const QList<double>& offsets);
     /// Draws each character at its offset from `origin`, spaces left out, then the underline
-    /// and strike-out once across the run.
+    /// and strike-out once across the run. The glyphs of a run the player laid out go as one
+    /// glyph run; those at the record's own advances each as the font engine places it.
     void drawSpacedText(const QString& text, const QList<double>& offsets, QPointF origin,
-        const QFont& font, const QFontMetricsF& metrics);
+        const QFont& font, const QFontMetricsF& metrics, bool asOneRun);
     QImage ropCombine(const QImage& source, const QRect& area, quint32 rop);
 
     QPainter* m_painter;

@@ -236,23 +236,24 @@ void Player::drawTextRun(
     else if (natural)
         m_painter->drawText(QPointF(x0, y), text);
     else
-        drawSpacedText(text, offsets, QPointF(x0, y), font, metrics);
+        drawSpacedText(
+            text, offsets, QPointF(x0, y), font, metrics, run.advances.size() < text.size());
     m_painter->restore();
     m_clipDirty = true;
 }
 
 void Player::drawSpacedText(const QString& text, const QList<double>& offsets, QPointF origin,
-    const QFont& font, const QFontMetricsF& metrics)
+    const QFont& font, const QFontMetricsF& metrics, bool asOneRun)
 {
     QFont plain = font;
     plain.setUnderline(false);
     plain.setStrikeOut(false);
     m_painter->setFont(plain);
-    // One run of the glyphs the font has, each where its offset puts it; a character it lacks
-    // draws on its own, in whichever installed font has it.
+    // One run of the glyphs the font has, each where its offset puts it, when `asOneRun`; any
+    // other character draws on its own, in whichever installed font has it.
     const double x0 = origin.x(), y = origin.y();
-    const QRawFont raw = QRawFont::fromFont(plain);
-    const QList<quint32> indexes = raw.glyphIndexesForString(text);
+    const QRawFont raw = asOneRun ? QRawFont::fromFont(plain) : QRawFont();
+    const QList<quint32> indexes = asOneRun ? raw.glyphIndexesForString(text) : QList<quint32>();
     QList<quint32> glyphs;
     QList<QPointF> positions;
     qsizetype glyph = 0;
@@ -260,10 +261,10 @@ void Player::drawSpacedText(const QString& text, const QList<double>& offsets, Q
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QPointF at(x0 + offsets[i], y);
         const quint32 index = glyph < indexes.size() ? indexes[glyph] : 0;
-        if (index != 0 && !text[i].isSpace()) {
+        if (index != 0) {
             glyphs.append(index);
             positions.append(at);
-        } else if (index == 0) {
+        } else if (!text[i].isSpace()) {
             m_painter->drawText(at, text.mid(i, length));
         }
         i += length - 1;
