@@ -28,7 +28,6 @@ double luminance(const QColor& colour)
 constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> textOnBackground[] = {
     { QPalette::WindowText, QPalette::Window },
     { QPalette::Text, QPalette::Base },
-    { QPalette::Text, QPalette::AlternateBase },
     { QPalette::ButtonText, QPalette::Button },
     { QPalette::HighlightedText, QPalette::Highlight },
     { QPalette::ToolTipText, QPalette::ToolTipBase },
@@ -76,6 +75,12 @@ QPalette readablePalette(QPalette palette)
             palette.setColor(group, text,
                 contrastRatio(black, back) >= contrastRatio(white, back) ? black : white);
         }
+        // Lists draw their text on the alternate rows too. A desktop may darken the base and
+        // keep a light alternate; those rows then take the base, so the text reads on both.
+        if (contrastRatio(
+                palette.color(group, QPalette::Text), palette.color(group, QPalette::AlternateBase))
+            < readableContrast)
+            palette.setColor(group, QPalette::AlternateBase, palette.color(group, QPalette::Base));
     }
     return palette;
 }

@@ -17,7 +17,8 @@ void applyProgramLooks();
 double contrastRatio(const QColor& a, const QColor& b);
 
 /// The palette with each text colour that has less than 4.5:1 contrast against its background
-/// replaced by black or white, whichever stands out more.
+/// replaced by black or white, whichever stands out more; an alternate row colour the list
+/// text cannot be read on takes the base colour.
 QPalette readablePalette(QPalette palette);
 
 /// The font in which a text fits `room` pixels: the font itself where it fits, else its narrow

@@ -85,14 +85,15 @@ TEST_F(Looks, NoCaptionIsCut)
     EXPECT_EQ(drives->itemText(0), QStringLiteral("Computer (/)"));
 }
 
-// A dark desktop style as the desktop hands it over: grey text on dark grey.
-QPalette darkStyle()
+// A dark desktop style as the desktop hands it over: grey text on dark grey. Qt's reader of
+// desktop colour settings darkens the base and leaves the alternate rows light, Qt's default.
+QPalette darkStyle(const QColor& alternateBase)
 {
     QPalette dark;
     const QColor darkGrey(43, 43, 43), grey(128, 128, 128);
-    for (auto role : { QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
-             QPalette::ToolTipBase })
+    for (auto role : { QPalette::Window, QPalette::Base, QPalette::Button, QPalette::ToolTipBase })
         dark.setColor(role, darkGrey);
+    dark.setColor(QPalette::AlternateBase, alternateBase);
     for (auto role :
         { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText })
         dark.setColor(role, grey);
@@ -103,33 +104,39 @@ QPalette darkStyle()
 
 TEST_F(Looks, ADarkDesktopStyleStaysReadable)
 {
-    const QPalette dark = darkStyle();
-    ASSERT_LT(tk::contrastRatio(dark.color(QPalette::Text), dark.color(QPalette::Base)), 4.5);
-    const std::function<void()> handOvers[] = {
-        // At start, from the desktop's settings.
-        [&] {
-            QApplication::setPalette(dark);
-            tk::applyProgramLooks();
-        },
-        // While the program runs: Qt then tells the application that its colours changed.
-        [&] {
-            QApplication::setPalette(dark);
-            QEvent changed(QEvent::ApplicationPaletteChange);
-            QApplication::sendEvent(qApp, &changed);
-        },
-    };
-    for (const auto& handOver : handOvers) {
-        handOver();
-        auto& v = makeView();
-        for (const tk::Control* c :
-            std::initializer_list<const tk::Control*> { &v.Dir1, &v.Drive1 }) {
-            const QPalette p = c->widget()->palette();
-            for (const auto& [text, back] : { std::pair { QPalette::Text, QPalette::Base },
-                     { QPalette::ButtonText, QPalette::Button },
-                     { QPalette::HighlightedText, QPalette::Highlight } }) {
-                EXPECT_GE(tk::contrastRatio(p.color(text), p.color(back)), 4.5);
-                // The backgrounds stay the desktop's.
-                EXPECT_EQ(p.color(back), dark.color(back));
+    for (const QColor& alternateBase : { QColor(43, 43, 43), QColor(247, 247, 247) }) {
+        SCOPED_TRACE(alternateBase.name().toStdString());
+        const QPalette dark = darkStyle(alternateBase);
+        ASSERT_LT(tk::contrastRatio(dark.color(QPalette::Text), dark.color(QPalette::Base)), 4.5);
+        const std::function<void()> handOvers[] = {
+            // At start, from the desktop's settings.
+            [&] {
+                QApplication::setPalette(dark);
+                tk::applyProgramLooks();
+            },
+            // While the program runs: Qt then tells the application that its colours changed.
+            [&] {
+                QApplication::setPalette(dark);
+                QEvent changed(QEvent::ApplicationPaletteChange);
+                QApplication::sendEvent(qApp, &changed);
+            },
+        };
+        for (const auto& handOver : handOvers) {
+            handOver();
+            auto& v = makeView();
+            for (const tk::Control* c :
+                std::initializer_list<const tk::Control*> { &v.Dir1, &v.Drive1 }) {
+                const QPalette p = c->widget()->palette();
+                for (const auto& [text, back] : { std::pair { QPalette::Text, QPalette::Base },
+                         { QPalette::ButtonText, QPalette::Button },
+                         { QPalette::HighlightedText, QPalette::Highlight } }) {
+                    EXPECT_GE(tk::contrastRatio(p.color(text), p.color(back)), 4.5);
+                    // The backgrounds stay the desktop's.
+                    EXPECT_EQ(p.color(back), dark.color(back));
+                }
+                EXPECT_GE(
+                    tk::contrastRatio(p.color(QPalette::Text), p.color(QPalette::AlternateBase)),
+                    4.5);
             }
         }
     }
