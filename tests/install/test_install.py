@@ -72,7 +72,10 @@ class InstalledFiles(unittest.TestCase):
         self.assertEqual(set(fields["MimeType"].rstrip(";").split(";")), {
             "image/jpeg", "image/pjpeg", "image/gif", "image/bmp", "image/x-bmp",
             "image/x-ms-bmp", "image/vnd.microsoft.icon", "image/x-icon", "image/x-ico",
-            "image/wmf", "image/x-wmf", "application/x-msmetafile", "image/emf", "image/x-emf"})
+            "image/ico", "image/icon", "application/ico", "image/wmf", "image/x-wmf",
+            "image/x-win-metafile", "application/x-wmf", "application/wmf",
+            "application/x-msmetafile", "image/emf", "image/x-emf", "application/x-emf",
+            "application/emf"})
         self.assertEqual(fields["Icon"], "lumivue")
         self.assertEqual(fields["Categories"], "Graphics;Viewer;")
         self.assertEqual(fields["Name"], "Lumivue Viewer")
