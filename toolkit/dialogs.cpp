@@ -3,13 +3,37 @@
 #include "toolkit/app.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace tk {
 
 namespace {
+// Room in a title bar beside its text: the window icon and the three frame buttons.
+constexpr int titleBarControls = 120;
+
+// A window manager cuts a title wider than its window, so a box with a short prompt and a
+// long title is made as wide as its title needs. A message box sizes itself from its layout
+// when it is shown, so a spacer across the layout holds the width there; an input box lays
+// itself out only when shown, around its prompt, which is made that wide.
+void makeRoomForTitle(QDialog& box)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + titleBarControls;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    else if (auto* prompt = box.findChild<QLabel*>())
+        prompt->setMinimumWidth(width);
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
@@ -26,6 +50,7 @@ public:
             box.setEscapeButton(QMessageBox::Ok);
         }
         box.setDefaultButton(QMessageBox::Ok);
+        makeRoomForTitle(box);
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     }
 
@@ -37,6 +62,7 @@ public:
         box.setLabelText(QString(prompt).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         box.setTextValue(defaultText);
         box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+        makeRoomForTitle(box);
         return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     }
 };
