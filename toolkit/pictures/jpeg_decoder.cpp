@@ -1,5 +1,6 @@
 #include "toolkit/pictures/jpeg_decoder.h"
 
+#include "toolkit/pictures/decode_threads.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_buffers.h"
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace tk::jpeg {
@@ -219,7 +218,7 @@ bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
     return readHeader(d, bytes, false) && configure(d, eighths) && decodeBand(d, band);
 }
 
-// The first band is decoded by `head` on this thread, the others each on a thread of its own.
+// The first band is decoded by `head` on this thread, the others each on a decoding thread.
 bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& image)
 {
     const JDIMENSION unit
@@ -230,20 +229,14 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& imag
     const qsizetype bytesPerLine = image.bytesPerLine();
     const size_t bands = starts.size() - 1;
     std::vector<char> done(bands, 0);
-    std::vector<std::jthread> threads;
-    threads.reserve(bands);
+    TaskGroup others;
     for (size_t k = 1; k < bands; ++k) {
         const Band band { bits, bytesPerLine, starts[k], starts[k + 1] };
-        const auto work
-            = [&bytes, eighths, band, ok = &done[k]] { *ok = decodeOther(bytes, eighths, band); };
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            work();
-        }
+        others.run(
+            [&bytes, eighths, band, ok = &done[k]] { *ok = decodeOther(bytes, eighths, band); });
     }
     done[0] = decodeBand(head, { bits, bytesPerLine, starts[0], starts[1] });
-    threads.clear();
+    others.wait();
     return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; });
 }
 } // namespace

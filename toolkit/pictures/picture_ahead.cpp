@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <vector>
 
 namespace tk {
@@ -93,8 +92,7 @@ PictureAhead::PictureAhead(qint64 room)
 PictureAhead::~PictureAhead()
 {
     // The worker posts its hand-over to the context, which goes only after the worker ended.
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.wait();
 }
 
 std::optional<Picture> PictureAhead::load(const QString& path)
@@ -176,13 +174,9 @@ void PictureAhead::prepare(const QString& path)
 void PictureAhead::start(const QString& path)
 {
     m_job = std::make_shared<Job>(path);
-    auto finished = std::make_unique<HandOverEvent>([this, job = m_job] { handOver(job); });
-    try {
-        m_worker = std::thread(&PictureAhead::read, m_job, m_context.get(), finished.get());
-        finished.release();
-    } catch (const std::system_error&) {
-        m_job.reset(); // nothing ahead: the file is read when it is asked for
-    }
+    auto* finished = new HandOverEvent([this, job = m_job] { handOver(job); });
+    m_worker.run(
+        [job = m_job, receiver = m_context.get(), finished] { read(job, receiver, finished); });
 }
 
 void PictureAhead::read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished)
@@ -207,8 +201,7 @@ std::shared_ptr<PictureAhead::Job> PictureAhead::finishJob()
         std::unique_lock lock(job->mutex);
         job->finished.wait(lock, [&] { return job->done; });
     }
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.wait();
     return job;
 }
 
@@ -275,13 +268,13 @@ void PictureAhead::dropAll()
 
 void PictureAhead::settle()
 {
-    if (m_job && m_worker.joinable()) {
+    if (m_job) {
         {
             std::unique_lock lock(m_job->mutex);
             m_job->finished.wait(lock, [&] { return m_job->done; });
         }
-        // After the join the hand-over is posted, for the next round of posted events.
-        m_worker.join();
+        // Once the worker ended the hand-over is posted, for the next round of posted events.
+        m_worker.wait();
     }
 }
 

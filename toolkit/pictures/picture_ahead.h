@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/pictures/decode_threads.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/kept_picture.h"
 #include "toolkit/pictures/picture.h"
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class QEvent;
 class QObject;
@@ -87,7 +87,7 @@ private:
     std::optional<Held> m_ready;
     KeptPicture m_kept;
     std::shared_ptr<Job> m_job;
-    std::thread m_worker;
+    TaskGroup m_worker;
     std::optional<QString> m_pending;
     std::function<QString()> m_idleTarget;
     bool m_idlePosted = false;

@@ -1,0 +1,102 @@
+#include "toolkit/pictures/decode_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Holds each task until `count` tasks have arrived: they can only all pass when they run at
+// the same time.
+class Meeting
+{
+public:
+    explicit Meeting(int count)
+        : m_left(count)
+    {
+    }
+    void arrive()
+    {
+        std::unique_lock lock(m_mutex);
+        if (--m_left == 0)
+            m_all.notify_all();
+        m_all.wait(lock, [&] { return m_left == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_all;
+    int m_left;
+};
+
+// How many tasks the thread running this one has run, this one included.
+int tasksOnThisThread()
+{
+    thread_local int count = 0;
+    return ++count;
+}
+
+// Runs `count` tasks that meet and gives what each saw of its thread.
+std::vector<int> meetingRound(int count)
+{
+    Meeting meeting(count);
+    std::vector<int> seen(size_t(count), 0);
+    tk::TaskGroup group;
+    for (int i = 0; i < count; ++i) {
+        group.run([&meeting, slot = &seen[size_t(i)]] {
+            meeting.arrive();
+            *slot = tasksOnThisThread();
+        });
+    }
+    group.wait();
+    EXPECT_TRUE(group.done());
+    return seen;
+}
+
+TEST(DecodeThreads, TasksOfAGroupRunTogetherAndWaitEndsWhenAllHaveEnded)
+{
+    const std::vector<int> first = meetingRound(4);
+    for (const int runs : first)
+        EXPECT_GE(runs, 1); // written by every task before wait returned
+}
+
+TEST(DecodeThreads, TheThreadsOfOneGroupServeTheNext)
+{
+    const int count = 3;
+    meetingRound(count);
+    const std::vector<int> second = meetingRound(count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_GE(second[size_t(i)], 2) << "task " << i << " ran on a thread new to it";
+}
+
+TEST(DecodeThreads, ATaskMayWaitForAGroupOfItsOwn)
+{
+    const int outer = 3;
+    const int inner = 3;
+    Meeting everyone(outer * inner);
+    std::vector<int> ended(size_t(outer), 0);
+    tk::TaskGroup group;
+    for (int i = 0; i < outer; ++i) {
+        group.run([&everyone, slot = &ended[size_t(i)]] {
+            tk::TaskGroup own;
+            int finished = 0;
+            std::mutex counting;
+            for (int j = 0; j < inner; ++j) {
+                own.run([&] {
+                    everyone.arrive();
+                    const std::lock_guard lock(counting);
+                    ++finished;
+                });
+            }
+            own.wait();
+            *slot = finished;
+        });
+    }
+    group.wait();
+    for (int i = 0; i < outer; ++i)
+        EXPECT_EQ(ended[size_t(i)], inner);
+}
+
+} // namespace
