@@ -78,22 +78,22 @@ void PictureBox::setPicture(Picture picture)
     show(std::move(picture));
 }
 
-bool PictureBox::loadFile(const QString& path)
+bool PictureBox::loadFile(const QString& path, QSize fitInto)
 {
     if (!m_ahead)
         m_ahead = std::make_unique<PictureAhead>();
-    std::optional<Picture> picture = m_ahead->load(path);
+    std::optional<Picture> picture = m_ahead->load(path, fitInto);
     if (!picture)
         return false;
     show(std::move(*picture));
     return true;
 }
 
-void PictureBox::prepareWhenIdle(std::function<QString()> target)
+void PictureBox::prepareWhenIdle(std::function<QString()> target, QSize fitInto)
 {
     if (!m_ahead)
         m_ahead = std::make_unique<PictureAhead>();
-    m_ahead->prepareWhenIdle(std::move(target));
+    m_ahead->prepareWhenIdle(std::move(target), fitInto);
 }
 
 QString PictureBox::fileAhead() const

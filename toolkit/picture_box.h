@@ -21,13 +21,14 @@ public:
     const Picture& picture() const { return m_picture; }
     /// Replaces the picture, releasing the old one.
     void setPicture(Picture picture);
-    /// Loads a file at its own size in place of the picture, as LoadPicture(path) reads it.
-    /// The file it shows, or one prepared ahead, is not read again while it is unchanged.
-    /// Fails (false, the picture stays) when the file cannot be read.
-    bool loadFile(const QString& path);
+    /// Loads a file in place of the picture: at its own size, as LoadPicture(path) reads it, or,
+    /// with a valid `fitInto`, scaled down to fit into that size (never up, aspect kept).
+    /// The file it shows, or one prepared ahead for the same `fitInto`, is not read again while
+    /// it is unchanged. Fails (false, the picture stays) when the file cannot be read.
+    bool loadFile(const QString& path, QSize fitInto = {});
     /// The next time the program is idle, reads ahead on a worker thread the file that `target`
-    /// then names (none for the empty text), for a later loadFile.
-    void prepareWhenIdle(std::function<QString()> target);
+    /// then names (none for the empty text), for a later loadFile with the same `fitInto`.
+    void prepareWhenIdle(std::function<QString()> target, QSize fitInto = {});
     /// The file read or being read ahead; the empty text for none.
     QString fileAhead() const;
     /// The file of the picture kept from before the one shown, for a step back; the empty text

@@ -197,6 +197,9 @@ private:
     /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;
     /// a file that cannot be read leaves the picture there and gives false.
     bool loadShown(const QString& path);
+    /// The viewing area's size while fitting is on, which the picture shown and the one read
+    /// ahead are fitted into; no size otherwise.
+    QSize fitArea() const;
     bool zoomKey(const tk::KeyDown& key);
     /// Gives the control the file's whole name as its tip, saying so when it could not be read.
     static void nameTip(tk::Control& control, const QString& name, bool read);

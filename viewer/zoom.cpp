@@ -1,3 +1,4 @@
+#include "toolkit/pictures/fitted_picture.h"
 #include "toolkit/pictures/natural_size.h"
 #include "viewer/slide_view.h"
 
@@ -13,38 +14,32 @@ constexpr std::array<double, 13> zoomSteps { 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3,
 constexpr double nearlyEqual = 1e-6;
 // The largest overhang a scroll bar's 16-bit maximum holds.
 constexpr int largestOverhang = 32767;
-
-QSize scaled(QSize natural, double scale)
-{
-    return { std::max(1, int(std::floor(natural.width() * scale + nearlyEqual))),
-        std::max(1, int(std::floor(natural.height() * scale + nearlyEqual))) };
-}
-
-// Down to the viewing area, never up, the aspect ratio kept.
-double fitScale(QSize natural, QSize area)
-{
-    return std::min(
-        { 1.0, double(area.width()) / natural.width(), double(area.height()) / natural.height() });
-}
 } // namespace
+
+QSize SlideView::fitArea() const
+{
+    return m_fitting ? QSize(Picture1.Width(), Picture1.Height()) : QSize();
+}
 
 bool SlideView::loadShown(const QString& path)
 {
     if (path != m_zoomPath)
         m_zoom.reset();
-    if (!m_fitting && !m_zoom) {
-        m_shownScale = 1;
-        // At its own size the picture may be one read ahead, or the one on screen.
-        return Picture2.loadFile(path);
+    if (!m_zoom) {
+        // At its own size or fitted, the picture may be one read ahead, or the one on screen.
+        if (!Picture2.loadFile(path, fitArea()))
+            return false;
+        const std::optional<QSize> natural = m_fitting ? tk::NaturalSize(path) : std::nullopt;
+        m_shownScale = natural && !natural->isEmpty() ? tk::FitScale(*natural, fitArea()) : 1;
+        return true;
     }
     const std::optional<QSize> natural = tk::NaturalSize(path);
     if (!natural || natural->isEmpty())
         return false;
-    const double scale
-        = m_zoom ? *m_zoom : fitScale(*natural, QSize(Picture1.Width(), Picture1.Height()));
-    std::optional<tk::Picture> picture = std::abs(scale - 1) < nearlyEqual
+    const double scale = *m_zoom;
+    std::optional<tk::Picture> picture = tk::IsOwnScale(scale)
         ? tk::LoadPicture(path)
-        : tk::LoadPicture(path, scaled(*natural, scale));
+        : tk::LoadPicture(path, tk::ScaledSize(*natural, scale));
     if (!picture)
         return false;
     m_shownScale = scale;
@@ -88,7 +83,7 @@ void SlideView::ZoomPicture(int steps)
         if (steps < 0 && next == zoomSteps.begin())
             break;
         const double candidate = steps > 0 ? *next : *(next - 1);
-        const QSize size = scaled(*natural, candidate);
+        const QSize size = tk::ScaledSize(*natural, candidate);
         if (size.width() - Picture1.Width() > largestOverhang
             || size.height() - Picture1.Height() > largestOverhang
             || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)

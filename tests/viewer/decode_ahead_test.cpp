@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,9 @@ const Action next = [](DecodeAhead&, viewer::SlideView& v) { v.cmdNext.press(); 
 const Action prev = [](DecodeAhead&, viewer::SlideView& v) { v.cmdPrevious.press(); };
 const Action tick = [](DecodeAhead&, viewer::SlideView& v) { v.Timer1.tick(); };
 const Action thumbs = [](DecodeAhead&, viewer::SlideView& v) { v.cmdThumbs.press(); };
+const Action fit = [](DecodeAhead&, viewer::SlideView& v) { v.FitPicture(); };
+const Action actual = [](DecodeAhead&, viewer::SlideView& v) { v.ActualSize(); };
+const Action zoomIn = [](DecodeAhead&, viewer::SlideView& v) { v.ZoomPicture(1); };
 Action slot(int k)
 {
     return [k](DecodeAhead&, viewer::SlideView& v) {
@@ -183,6 +187,9 @@ TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasR
             { thumbs, next, clickOn(3), prev, next, clickOn(1), next, prev } },
         { "a show turning thumbnail pages", { clickOn(1), show, thumbs, tick, tick, next } },
         { "a slot opened after pages", { thumbs, next, slot(3), next, thumbs, slot(12) } },
+        { "fitted steps and ticks", { clickOn(0), fit, next, next, prev, show, tick, tick } },
+        { "fitted, then at the own size", { clickOn(1), fit, next, actual, prev, fit, next } },
+        { "a zoom step while fitting", { fit, clickOn(0), zoomIn, next, prev, actual, next } },
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
@@ -229,6 +236,64 @@ TEST_F(DecodeAhead, ReadsTheEntryOfTheNextStepOrTickWhileIdle)
     v.cmdThumbs.press();
     tk::finishWorkAhead();
     EXPECT_EQ(v.Picture2.fileAhead(), QString());
+}
+
+// Fitted and own-size pictures of one file differ: each is taken only for the display it was
+// read for.
+TEST_F(DecodeAhead, APictureReadAheadIsTakenOnlyForTheSizeItWasReadFor)
+{
+    makeAheadView();
+    const QSize area(753, 513);
+    tk::PictureAhead ahead;
+    ahead.prepare(path(1), area);
+    tk::finishWorkAhead();
+    ASSERT_EQ(ahead.aheadFile(), path(1));
+    std::optional<tk::Picture> own = ahead.load(path(1));
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->image().size(), QSize(760, 510));
+
+    ahead.prepare(path(2), area);
+    tk::finishWorkAhead();
+    std::optional<tk::Picture> fitted = ahead.load(path(2), area);
+    ASSERT_TRUE(fitted.has_value());
+    EXPECT_EQ(fitted->image().size(), QSize(753, 503)); // 770x515 scaled by 753/770
+    EXPECT_EQ(fitted->image().pixelColor(376, 254), colours[2]);
+    EXPECT_EQ(ahead.aheadFile(), QString());
+    std::optional<tk::Picture> ownAgain = ahead.load(path(2));
+    ASSERT_TRUE(ownAgain.has_value());
+    EXPECT_EQ(ownAgain->image().size(), QSize(770, 515));
+
+    // A picture that fits already is read at its own size.
+    writePicture(folder(), name(3), 300, 200, colours[4]);
+    ahead.prepare(path(3), area);
+    tk::finishWorkAhead();
+    std::optional<tk::Picture> small = ahead.load(path(3), area);
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small->image().size(), QSize(300, 200));
+}
+
+TEST_F(DecodeAhead, WhileFittingTheNextPictureIsReadAheadFitted)
+{
+    auto& v = makeAheadView();
+    click(v, 0);
+    v.FitPicture();
+    EXPECT_EQ(v.Picture2.Width(), 750); // fits already
+    tk::finishWorkAhead();
+    EXPECT_EQ(v.Picture2.fileAhead(), path(1));
+    v.cmdNext.press();
+    EXPECT_EQ(v.Picture2.fileAhead(), QString()); // taken
+    EXPECT_EQ(v.Picture2.Width(), 753);
+    EXPECT_EQ(v.Picture2.Height(), 505); // 760x510 scaled by 753/760
+    EXPECT_FALSE(v.HScroll1.Visible());
+    EXPECT_FALSE(v.VScroll1.Visible());
+    tk::finishWorkAhead();
+    EXPECT_EQ(v.Picture2.fileAhead(), path(2));
+    v.ActualSize();
+    tk::finishWorkAhead();
+    v.cmdNext.press();
+    EXPECT_EQ(v.Picture2.Width(), 770);
+    EXPECT_EQ(v.Picture2.Height(), 515);
+    EXPECT_TRUE(v.HScroll1.Visible());
 }
 
 TEST_F(DecodeAhead, ShowingTheFileOnScreenAgainTakesThePictureItHoldsWhileTheFileIsUnchanged)

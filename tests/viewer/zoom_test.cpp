@@ -1,11 +1,15 @@
 #include "support/viewer_fixture.h"
 #include "toolkit/pictures/natural_size.h"
+#include "toolkit/pictures/picture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 using testing_support::ViewerTest;
 
@@ -215,6 +219,52 @@ TEST_F(FitAndZoom, PhotosAndMetafilesAreDecodedAtTheShownSize)
         type('+');
     EXPECT_DOUBLE_EQ(v.shownScale(), 1);
     expectShown(1600, 1200, "the photo three steps up, at its own size");
+}
+
+// A photo large enough to be decoded in bands at a reduced scale, shaded down its whole height
+// and with a stripe of its own colour every 160 rows, so that rows out of place or a band left
+// undecoded show.
+QImage bandedPhoto()
+{
+    QImage photo(2400, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        const int stripe = y / 160;
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(x * 255 / photo.width(), y * 255 / photo.height(),
+                y % 160 < 40 ? 40 + stripe * 20 : 128);
+    }
+    return photo;
+}
+
+TEST_F(FitAndZoom, AFittedPhotoIsItsWholePictureSmoothlyScaledDown)
+{
+    const QString path = folder() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(bandedPhoto().save(path, "jpg", 95));
+    auto& v = showing({});
+    expectShown(2400, 1600, "the photo at its own size");
+    type('f');
+    expectShown(753, 502, "the photo fitted");
+    const std::optional<tk::Picture> whole = tk::LoadPicture(path);
+    ASSERT_TRUE(whole.has_value());
+    const QImage reference
+        = whole->image().scaled(QSize(753, 502), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage& shown = v.Picture2.picture().image();
+    ASSERT_EQ(shown.size(), reference.size());
+    qint64 total = 0;
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = reference.pixel(x, y);
+            for (const int d : { qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b) }) {
+                total += std::abs(d);
+                largest = std::max(largest, std::abs(d));
+            }
+        }
+    }
+    const double mean = double(total) / (3.0 * shown.width() * shown.height());
+    EXPECT_LT(mean, 1.0);
+    EXPECT_LE(largest, 16);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -200,16 +201,37 @@ std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads
     return starts;
 }
 
+// The decodes under way in this process.
+std::atomic<int> decodesRunning { 0 };
+
+struct Running
+{
+    Running() { ++decodesRunning; }
+    ~Running() { --decodesRunning; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
 // A file of several scans (progressive, or one component a scan) is read whole into a buffer of
 // all its coefficients before any row comes out: each thread would hold a copy of it.
 int threadsFor(j_decompress_ptr info)
 {
     constexpr JDIMENSION minPixelsPerThread = 1 << 20;
     const JDIMENSION pixels = info->output_width * info->output_height;
-    if (jpeg_has_multiple_scans(info) || pixels < 2 * minPixelsPerThread)
+    if (jpeg_has_multiple_scans(info))
         return 1;
     const int cores = QThread::idealThreadCount(); // the cores this process may run on
-    return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
+    if (pixels >= 2 * minPixelsPerThread)
+        return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
+    // At a reduced scale the entropy data is most of the work, and a thread skipping to its band
+    // decodes that too: a second thread takes off about a seventh, more next to nothing. It is
+    // worth it for a large picture decoded alone (a photo fitted into the view), not beside the
+    // other decodes of a thumbnail page.
+    const JDIMENSION source = info->image_width * info->image_height;
+    if (info->output_width < info->image_width && source >= 2 * minPixelsPerThread
+        && decodesRunning.load() == 1)
+        return std::min(cores, 2);
+    return 1;
 }
 
 bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
@@ -243,6 +265,7 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& imag
 
 Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation orientation)
 {
+    const Running running;
     Decoder head;
     if (!readHeader(head, bytes, orientation == Orientation::Exif))
         return Outcome::Unreadable;

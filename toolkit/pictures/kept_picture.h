@@ -3,6 +3,7 @@
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture.h"
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,8 @@ struct HeldPicture
     QString path;
     FileIdentity identity;
     Picture picture;
+    /// The size it was fitted into; none for a picture at its own size.
+    QSize fitInto {};
 };
 
 /// The bytes a picture's pixels take.

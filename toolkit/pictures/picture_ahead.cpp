@@ -1,6 +1,6 @@
 #include "toolkit/pictures/picture_ahead.h"
 
-#include "toolkit/pictures/picture_decode.h"
+#include "toolkit/pictures/fitted_picture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,12 +17,14 @@ namespace tk {
 // under the mutex; `wanted` belongs to the user-interface thread alone.
 struct PictureAhead::Job
 {
-    explicit Job(QString file)
+    Job(QString file, QSize fit)
         : path(std::move(file))
+        , fitInto(fit)
     {
     }
 
     const QString path;
+    const QSize fitInto;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -65,6 +67,12 @@ public:
     }
 };
 
+// Whether a picture held is the one read from `path` for `fitInto`.
+bool holds(const std::optional<HeldPicture>& held, const QString& path, QSize fitInto)
+{
+    return held && held->path == path && held->fitInto == fitInto;
+}
+
 // Everything with work ahead, for finishWorkAhead; touched on the user-interface thread only.
 std::vector<WorkAhead*>& everyWorkAhead()
 {
@@ -95,29 +103,29 @@ PictureAhead::~PictureAhead()
     m_worker.wait();
 }
 
-std::optional<Picture> PictureAhead::load(const QString& path)
+std::optional<Picture> PictureAhead::load(const QString& path, QSize fitInto)
 {
     const std::optional<FileIdentity> now = identityOf(path);
     if (now) {
-        if (m_shown && m_shown->path == path && m_shown->identity == *now)
+        if (holds(m_shown, path, fitInto) && m_shown->identity == *now)
             return m_shown->picture;
-        if (m_ready && m_ready->path == path && m_ready->identity == *now) {
+        if (holds(m_ready, path, fitInto) && m_ready->identity == *now) {
             Held ready = std::move(*m_ready);
             m_ready.reset();
             return showHeld(std::move(ready));
         }
-        if (std::optional<Held> kept = m_kept.take(path, *now)) {
+        if (std::optional<Held> kept = m_kept.take(path, *now); kept && kept->fitInto == fitInto) {
             // A step back: what was ahead is not needed.
             m_ready.reset();
             if (m_job)
                 m_job->wanted = false;
             return showHeld(std::move(*kept));
         }
-        if (m_job && m_job->path == path) {
+        if (m_job && m_job->path == path && m_job->fitInto == fitInto) {
             m_kept.drop(); // the picture shown now takes its place
             const std::shared_ptr<Job> job = finishJob();
             if (job->picture && job->identity == now)
-                return showHeld(Held { path, *now, std::move(*job->picture) });
+                return showHeld(Held { path, *now, std::move(*job->picture), fitInto });
         }
     }
     // A jump elsewhere, or a file changed since it was read: what was ahead is not needed, and
@@ -127,9 +135,9 @@ std::optional<Picture> PictureAhead::load(const QString& path)
     if (m_job)
         m_job->wanted = false;
     std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadPictureFile(path, {}, identity);
+    std::optional<Picture> picture = loadFittedPictureFile(path, fitInto, identity);
     if (picture && identity)
-        showHeld(Held { path, *identity, *picture });
+        showHeld(Held { path, *identity, *picture, fitInto });
     else if (picture)
         m_shown.reset();
     return picture;
@@ -143,11 +151,11 @@ const Picture& PictureAhead::showHeld(Held held)
     return m_shown->picture;
 }
 
-void PictureAhead::prepare(const QString& path)
+void PictureAhead::prepare(const QString& path, QSize fitInto)
 {
-    if ((m_shown && m_shown->path == path) || (m_ready && m_ready->path == path))
+    if (holds(m_shown, path, fitInto) || holds(m_ready, path, fitInto))
         return;
-    if (m_job && m_job->path == path) {
+    if (m_job && m_job->path == path && m_job->fitInto == fitInto) {
         m_job->wanted = true;
         m_pending.reset();
         return;
@@ -155,7 +163,7 @@ void PictureAhead::prepare(const QString& path)
     // One picture ahead at most: the one held goes first, and a read in progress ends first.
     m_ready.reset();
     // After a step back the next step shows the picture left, which is kept already.
-    if (std::optional<Held> kept = m_kept.takeFor(path)) {
+    if (std::optional<Held> kept = m_kept.takeFor(path); kept && kept->fitInto == fitInto) {
         m_ready = std::move(kept);
         m_pending.reset();
         if (m_job)
@@ -165,15 +173,15 @@ void PictureAhead::prepare(const QString& path)
     m_kept.makeRoom(m_shown ? m_shown->picture : Picture(), path);
     if (m_job) {
         m_job->wanted = false;
-        m_pending = path;
+        m_pending = Request { path, fitInto };
         return;
     }
-    start(path);
+    start({ path, fitInto });
 }
 
-void PictureAhead::start(const QString& path)
+void PictureAhead::start(const Request& request)
 {
-    m_job = std::make_shared<Job>(path);
+    m_job = std::make_shared<Job>(request.path, request.fitInto);
     auto* finished = new HandOverEvent([this, job = m_job] { handOver(job); });
     m_worker.run(
         [job = m_job, receiver = m_context.get(), finished] { read(job, receiver, finished); });
@@ -182,7 +190,7 @@ void PictureAhead::start(const QString& path)
 void PictureAhead::read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished)
 {
     std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadPictureFile(job->path, {}, identity);
+    std::optional<Picture> picture = loadFittedPictureFile(job->path, job->fitInto, identity);
     {
         const std::lock_guard lock(job->mutex);
         job->identity = identity;
@@ -211,17 +219,18 @@ void PictureAhead::handOver(const std::shared_ptr<Job>& job)
         return; // taken already by a display that needed it
     finishJob();
     if (job->wanted && job->picture && job->identity)
-        m_ready = Held { job->path, *job->identity, std::move(*job->picture) };
+        m_ready = Held { job->path, *job->identity, std::move(*job->picture), job->fitInto };
     if (m_pending) {
-        const QString next = *m_pending;
+        const Request next = *m_pending;
         m_pending.reset();
-        prepare(next);
+        prepare(next.path, next.fitInto);
     }
 }
 
-void PictureAhead::prepareWhenIdle(std::function<QString()> target)
+void PictureAhead::prepareWhenIdle(std::function<QString()> target, QSize fitInto)
 {
     m_idleTarget = std::move(target);
+    m_idleFitInto = fitInto;
     if (m_idlePosted)
         return;
     m_idlePosted = true;
@@ -238,7 +247,7 @@ void PictureAhead::runIdleRequest()
         return;
     const QString path = target();
     if (!path.isEmpty())
-        prepare(path);
+        prepare(path, m_idleFitInto);
 }
 
 QString PictureAhead::aheadFile() const
@@ -246,7 +255,7 @@ QString PictureAhead::aheadFile() const
     if (m_ready)
         return m_ready->path;
     if (m_pending)
-        return *m_pending;
+        return m_pending->path;
     return m_job && m_job->wanted ? m_job->path : QString();
 }
 

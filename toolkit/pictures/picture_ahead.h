@@ -5,6 +5,7 @@
 #include "toolkit/pictures/kept_picture.h"
 #include "toolkit/pictures/picture.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -43,16 +44,18 @@ public:
     explicit PictureAhead(qint64 room = KeptPicture::defaultRoom);
     ~PictureAhead() override;
 
-    /// Reads a picture at its own size, as LoadPicture(path) does: the one shown, the one read
-    /// ahead or the one kept from before when its file is unchanged, else a fresh read here. Waits
-    /// for the worker only when it is reading this very file.
-    std::optional<Picture> load(const QString& path);
+    /// Reads a picture at its own size, as LoadPicture(path) does, or fitted into a valid
+    /// `fitInto` (loadFittedPictureFile): the one shown, the one read ahead or the one kept from
+    /// before when its file is unchanged and it was read for the same `fitInto`, else a fresh
+    /// read here. Waits for the worker only when it is reading this very file.
+    std::optional<Picture> load(const QString& path, QSize fitInto = {});
 
     /// Reads a file ahead on the worker thread, in place of what was ahead before.
-    void prepare(const QString& path);
+    void prepare(const QString& path, QSize fitInto = {});
     /// The next time the program is idle, asks `target` which file to read ahead (the empty text
-    /// for none) and prepares it. A later request replaces an earlier one not yet run.
-    void prepareWhenIdle(std::function<QString()> target);
+    /// for none) and prepares it, fitted into `fitInto` when that is valid. A later request
+    /// replaces an earlier one not yet run.
+    void prepareWhenIdle(std::function<QString()> target, QSize fitInto = {});
 
     /// The file read ahead, being read or asked for next; the empty text for none.
     QString aheadFile() const;
@@ -71,8 +74,13 @@ public:
 private:
     struct Job;
     using Held = HeldPicture;
+    struct Request
+    {
+        QString path;
+        QSize fitInto;
+    };
 
-    void start(const QString& path);
+    void start(const Request& request);
     /// The worker: reads the job's file, then posts `finished` to `receiver`.
     static void read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished);
     void handOver(const std::shared_ptr<Job>& job);
@@ -88,8 +96,9 @@ private:
     KeptPicture m_kept;
     std::shared_ptr<Job> m_job;
     TaskGroup m_worker;
-    std::optional<QString> m_pending;
+    std::optional<Request> m_pending;
     std::function<QString()> m_idleTarget;
+    QSize m_idleFitInto;
     bool m_idlePosted = false;
 };
 
