@@ -3,7 +3,7 @@
 click to the first change on the screen, what a person sees: a cold list click, Next after
 the picture has been on screen for a second, Next pressed again as soon as the picture
 changed, and Blank, which decodes nothing (the floor of the method: input, repaint, screen
-read); then the memory the program holds after 20 steps, and after switching to thumbnail
+read); the same steps with the picture fitted into the view (F); then the memory the program holds after 20 steps, and after switching to thumbnail
 mode. The program is pinned with taskset to the cores given. Every figure is the median of
 its runs; the cost of starting xdotool for a click is measured and printed apart.
 
@@ -32,6 +32,8 @@ THUMBS_BUTTON = (464, 492)
 BLANK_BUTTON = (608, 492)
 BACKGROUND = (0, 0, 0)
 FIRST_ENTRY = (700, 432)
+# Below the viewing area: the picture at its own size covers it, a fitted one leaves it bare.
+BELOW_FITTED = (300, 600)
 PICTURES = 21
 
 
@@ -74,16 +76,22 @@ class Viewer:
         wait_for(lambda: display.windows("Lumivue") or display.windows(VIEWER_TITLE),
                  "the program")
         display.key("a")
-        window = wait_for(lambda: display.windows(VIEWER_TITLE), "the viewer")[0]
-        self.origin = finder.client_origin(window)
+        self.window = wait_for(lambda: display.windows(VIEWER_TITLE), "the viewer")[0]
+        self.origin = finder.client_origin(self.window)
         display.screenshot()  # opens the screen reader
 
     def at(self, point):
         return self.origin[0] + point[0], self.origin[1] + point[1]
 
-    def probe(self):
-        x, y = self.at(PROBE)
+    def probe(self, point=PROBE):
+        x, y = self.at(point)
         return self.display.reader.read(x, y, 1, 1).getpixel((0, 0))
+
+    def wait_for(self, colour, started, point=PROBE):
+        while not close_to(self.probe(point), colour, 30):
+            if time.monotonic() - started > 60:
+                raise AssertionError("the picture did not change")
+        return time.monotonic() - started
 
     def click_and_time(self, point, colour):
         """Seconds from the click to the probe showing `colour`."""
@@ -91,10 +99,13 @@ class Viewer:
         self.display.run("xdotool", "mousemove", "--sync", str(x), str(y))
         started = time.monotonic()
         self.display.run("xdotool", "click", "1")
-        while not close_to(self.probe(), colour, 30):
-            if time.monotonic() - started > 60:
-                raise AssertionError("the picture did not change")
-        return time.monotonic() - started
+        return self.wait_for(colour, started)
+
+    def fit(self):
+        """Seconds from the F key to the picture fitted into the view."""
+        started = time.monotonic()
+        self.display.key("f", window=self.window)
+        return self.wait_for(BACKGROUND, started, BELOW_FITTED)
 
     def memory(self):
         values = {}
@@ -145,6 +156,32 @@ def run(binary, cores, folder, scratch, repeats):
         figures["Next after a 1 s dwell"] = statistics.median(dwells) * 1000
         figures["Next pressed again at once"] = statistics.median(rapids) * 1000
         figures["Blank, nothing decoded (floor)"] = statistics.median(blanks) * 1000
+
+        fits, fitted_dwells, fitted_rapids, fitted_colds = [], [], [], []
+        for _ in range(repeats):
+            viewer = Viewer(display, binary, cores, folder, scratch)
+            try:
+                viewer.click_and_time(FIRST_ENTRY, PATCHES[0])
+                time.sleep(1.2)
+                viewer.click_and_time(NEXT_BUTTON, PATCHES[1])  # the focus leaves the list
+                time.sleep(1.2)
+                fits.append(viewer.fit())
+                shown = 1
+                for _ in range(4):
+                    time.sleep(1.2)
+                    shown += 1
+                    fitted_dwells.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+                for _ in range(5):
+                    shown += 1
+                    fitted_rapids.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+                time.sleep(1.2)
+                fitted_colds.append(viewer.click_and_time(FIRST_ENTRY, PATCHES[0]))  # not ahead
+            finally:
+                viewer.close()
+        figures["F on a picture shown at its size"] = statistics.median(fits) * 1000
+        figures["fitted: Next after a 1 s dwell"] = statistics.median(fitted_dwells) * 1000
+        figures["fitted: Next pressed again at once"] = statistics.median(fitted_rapids) * 1000
+        figures["fitted: click on an entry not ahead"] = statistics.median(fitted_colds) * 1000
 
         viewer = Viewer(display, binary, cores, folder, scratch)
         try:

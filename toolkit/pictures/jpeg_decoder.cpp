@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -201,20 +200,9 @@ std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads
     return starts;
 }
 
-// The decodes under way in this process.
-std::atomic<int> decodesRunning { 0 };
-
-struct Running
-{
-    Running() { ++decodesRunning; }
-    ~Running() { --decodesRunning; }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-};
-
 // A file of several scans (progressive, or one component a scan) is read whole into a buffer of
 // all its coefficients before any row comes out: each thread would hold a copy of it.
-int threadsFor(j_decompress_ptr info)
+int threadsFor(j_decompress_ptr info, QSize target)
 {
     constexpr JDIMENSION minPixelsPerThread = 1 << 20;
     const JDIMENSION pixels = info->output_width * info->output_height;
@@ -225,11 +213,12 @@ int threadsFor(j_decompress_ptr info)
         return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
     // At a reduced scale the entropy data is most of the work, and a thread skipping to its band
     // decodes that too: a second thread takes off about a seventh, more next to nothing. It is
-    // worth it for a large picture decoded alone (a photo fitted into the view), not beside the
-    // other decodes of a thumbnail page.
+    // worth it for a large photo shown in the view (fitted), not for the small pictures of a
+    // thumbnail page, which are decoded side by side.
+    constexpr qint64 minSpreadTarget = 1 << 17;
     const JDIMENSION source = info->image_width * info->image_height;
     if (info->output_width < info->image_width && source >= 2 * minPixelsPerThread
-        && decodesRunning.load() == 1)
+        && target.isValid() && qint64(target.width()) * target.height() >= minSpreadTarget)
         return std::min(cores, 2);
     return 1;
 }
@@ -241,12 +230,12 @@ bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
 }
 
 // The first band is decoded by `head` on this thread, the others each on a decoding thread.
-bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& image)
+bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target, QImage& image)
 {
     const JDIMENSION unit
         = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
     const std::vector<JDIMENSION> starts
-        = bandStarts(head.info.output_height, std::max(unit, 1U), threadsFor(&head.info));
+        = bandStarts(head.info.output_height, std::max(unit, 1U), threadsFor(&head.info, target));
     unsigned char* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const size_t bands = starts.size() - 1;
@@ -265,7 +254,6 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QImage& imag
 
 Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation orientation)
 {
-    const Running running;
     Decoder head;
     if (!readHeader(head, bytes, orientation == Orientation::Exif))
         return Outcome::Unreadable;
@@ -281,7 +269,7 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation
         return Outcome::Unreadable;
     image = recycledImage(
         QSize(int(head.info.output_width), int(head.info.output_height)), QImage::Format_RGB32);
-    if (image.isNull() || !decodeAll(head, bytes, eighths, image)) {
+    if (image.isNull() || !decodeAll(head, bytes, eighths, stored, image)) {
         image = QImage();
         return Outcome::Unreadable;
     }
