@@ -1,6 +1,6 @@
 // Full-size display of a 24-megapixel JPEG, from the list click to the picture set, against
 // Qt's own reader into a fresh image and against the entropy-decoding floor (1/8 scale); and
-// the same display fitted into the view.
+// the same display fitted into the view, against a 1/4-scale decode on one thread.
 
 #include "bench/photo.h"
 #include "bench/timing.h"
@@ -21,9 +21,9 @@
 namespace {
 constexpr int runs = 9;
 
-// libjpeg at 1/8 scale: every coefficient is still entropy-decoded, but only the DC terms go
-// through the inverse transform.
-void decodeEighth(const QByteArray& bytes)
+// libjpeg at a reduced scale on one thread. At 1/8 every coefficient is still entropy-decoded,
+// but only the DC terms go through the inverse transform.
+void decodeScaled(const QByteArray& bytes, unsigned int eighths)
 {
     jpeg_decompress_struct info {};
     jpeg_error_mgr error {};
@@ -32,7 +32,7 @@ void decodeEighth(const QByteArray& bytes)
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
         static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
+    info.scale_num = eighths;
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
@@ -74,7 +74,8 @@ int main(int argc, char* argv[])
     const QSize fittedSize(view.Picture2.Width(), view.Picture2.Height());
     view.ActualSize();
     const double qt = bench::medianMs(runs, [&] { QImageReader(dir.filePath(names[0])).read(); });
-    const double floor = bench::medianMs(runs, [&] { decodeEighth(bytes); });
+    const double floor = bench::medianMs(runs, [&] { decodeScaled(bytes, 1); });
+    const double quarter = bench::medianMs(runs, [&] { decodeScaled(bytes, 2); });
 
     std::printf("Display of a 6000x4000 JPEG (%.1f MB, quality 92, photo-like gradients and "
                 "grain), median of %d runs, offscreen platform\n",
@@ -85,8 +86,10 @@ int main(int argc, char* argv[])
         fittedSize.width(), fittedSize.height());
     std::printf("  QImageReader::read() into a fresh QImage:      %8.1f ms\n", qt);
     std::printf("  libjpeg at 1/8 scale (entropy-decoding floor): %8.1f ms\n", floor);
+    std::printf("  libjpeg at 1/4 scale, one thread (what fitting reads): %.1f ms\n", quarter);
     std::printf("  display / Qt reader: %.2f (goal <= 0.70)\n", display / qt);
     std::printf("  display / 1/8 floor: %.2f (goal <= 1.7)\n", display / floor);
     std::printf("  fitted / own size: %.2f (goal < 1)\n", fitted / display);
+    std::printf("  fitted / 1/8 floor: %.2f\n", fitted / floor);
     return 0;
 }
