@@ -28,6 +28,7 @@ WIDTH, HEIGHT = 6000, 4000
 PATCHES = [(230, 40, 40), (40, 200, 60), (50, 70, 230)]
 PROBE = (30, 30)  # in the client area: inside the patch of a picture placed at 20, 20
 NEXT_BUTTON = (656, 532)
+PREV_BUTTON = (464, 532)
 THUMBS_BUTTON = (464, 492)
 BLANK_BUTTON = (608, 492)
 BACKGROUND = (0, 0, 0)
@@ -175,13 +176,14 @@ def run(binary, cores, folder, scratch, repeats):
                     shown += 1
                     fitted_rapids.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
                 time.sleep(1.2)
-                fitted_colds.append(viewer.click_and_time(FIRST_ENTRY, PATCHES[0]))  # not ahead
+                shown -= 1  # Prev: the picture ahead is the one after
+                fitted_colds.append(viewer.click_and_time(PREV_BUTTON, PATCHES[shown % 3]))
             finally:
                 viewer.close()
         figures["F on a picture shown at its size"] = statistics.median(fits) * 1000
         figures["fitted: Next after a 1 s dwell"] = statistics.median(fitted_dwells) * 1000
         figures["fitted: Next pressed again at once"] = statistics.median(fitted_rapids) * 1000
-        figures["fitted: click on an entry not ahead"] = statistics.median(fitted_colds) * 1000
+        figures["fitted: Prev, not read ahead"] = statistics.median(fitted_colds) * 1000
 
         viewer = Viewer(display, binary, cores, folder, scratch)
         try:
