@@ -257,8 +257,9 @@ bool PageAhead::busy() const
         return true;
     if (!m_worker)
         return false;
+    // Reads the worker finished count until they are taken: finishWorkAhead settles them.
     const std::lock_guard lock(m_worker->mutex);
-    return !m_worker->wanted.empty() || m_worker->reading;
+    return !m_worker->wanted.empty() || m_worker->reading || !m_worker->finished.empty();
 }
 
 void PageAhead::settle()
