@@ -1,5 +1,6 @@
 #include "toolkit/pictures/picture_batch.h"
 
+#include "toolkit/pictures/large_blocks.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/pictures/picture_size.h"
 
@@ -9,7 +10,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <malloc.h>
 #include <numeric>
 
 namespace tk {
@@ -33,15 +33,13 @@ int costKib(const QString& path, QSize size)
     return static_cast<int>(std::min(budgetKib, (file->size + decoded) / 1024 + 1));
 }
 
-// The reading threads, one a core. Blocks of a megabyte and more are taken straight from the
-// system and given back when freed: glibc would otherwise raise its threshold after the first
-// such block is freed and keep every thread's file buffers in that thread's arena for good.
+// The reading threads, one a core.
 class Readers : public QThreadPool
 {
 public:
     Readers()
     {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        returnLargeBlocksToSystem();
         setMaxThreadCount(QThread::idealThreadCount());
     }
 };

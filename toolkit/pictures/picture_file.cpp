@@ -1,5 +1,6 @@
 #include "toolkit/pictures/picture_file.h"
 
+#include "toolkit/pictures/large_blocks.h"
 #include "toolkit/platform/file_name.h"
 
 #include <QFile>
@@ -82,6 +83,7 @@ std::shared_ptr<FileDescriptor> openRegular(
 std::optional<QByteArray> readPictureFile(
     const QString& path, qint64 limit, std::optional<FileIdentity>* identity)
 {
+    returnLargeBlocksToSystem();
     if (path.startsWith(QLatin1Char(':')))
         return readResource(path, limit);
     qint64 size = 0;
