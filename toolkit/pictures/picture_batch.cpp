@@ -1,6 +1,5 @@
 #include "toolkit/pictures/picture_batch.h"
 
-#include "toolkit/pictures/large_blocks.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/pictures/picture_size.h"
 
@@ -37,11 +36,7 @@ int costKib(const QString& path, QSize size)
 class Readers : public QThreadPool
 {
 public:
-    Readers()
-    {
-        returnLargeBlocksToSystem();
-        setMaxThreadCount(QThread::idealThreadCount());
-    }
+    Readers() { setMaxThreadCount(QThread::idealThreadCount()); }
 };
 
 // The distinct paths, and for each path the index of its distinct path.
