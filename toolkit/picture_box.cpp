@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 namespace tk {
 
 namespace {
@@ -20,6 +23,8 @@ public:
     const Picture* picture = nullptr;
     bool stretch = false;
     bool border = false;
+    // While the picture is still being decoded: its top rows in place; -1 once all are.
+    int rowsReady = -1;
     std::function<void()> clicked;
 
 protected:
@@ -33,9 +38,13 @@ protected:
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(inner, picture->image());
             } else {
-                // Only the exposed part of a large picture is drawn.
-                const QRect exposed = event->rect().intersected(inner);
-                painter.drawImage(exposed, picture->image(), exposed.translated(-inset, -inset));
+                // Only the exposed part of a large picture is drawn, and no row not yet decoded.
+                QRect exposed = event->rect().intersected(inner);
+                if (rowsReady >= 0)
+                    exposed.setBottom(std::min(exposed.bottom(), inset + rowsReady - 1));
+                if (!exposed.isEmpty())
+                    painter.drawImage(
+                        exposed, picture->image(), exposed.translated(-inset, -inset));
             }
         }
         if (border) {
@@ -82,11 +91,46 @@ bool PictureBox::loadFile(const QString& path, QSize fitInto)
 {
     if (!m_ahead)
         m_ahead = std::make_unique<PictureAhead>();
-    std::optional<Picture> picture = m_ahead->load(path, fitInto);
-    if (!picture)
+    const Picture before = m_picture;
+    const QSize sizeBefore(Width(), Height());
+    std::optional<Picture> picture = m_ahead->load(path, fitInto, firstRows());
+    auto* w = pictureWidget(widget());
+    const bool shownEarly = std::exchange(w->rowsReady, -1) >= 0;
+    if (!picture) {
+        if (shownEarly) {
+            // The rows shown came from a file that failed further on: the picture goes back.
+            m_picture = before;
+            resize(sizeBefore.width(), sizeBefore.height());
+            w->update();
+        }
         return false;
+    }
     show(std::move(*picture));
+    if (shownEarly)
+        w->update();
     return true;
+}
+
+FirstRows PictureBox::firstRows()
+{
+    QWidget* w = widget();
+    if (!m_autoSize || !w->isVisible())
+        return {};
+    // The rows of a picture placed here that the visible part of the parent shows.
+    const int inset = m_border ? borderWidth : 0;
+    const int rows
+        = w->parentWidget()->visibleRegion().boundingRect().bottom() + 1 - w->y() - inset;
+    if (rows <= 0)
+        return {};
+    return { rows, [this, rows](const QImage& image) { showFirstRows(image, rows); } };
+}
+
+void PictureBox::showFirstRows(const QImage& image, int rows)
+{
+    pictureWidget(widget())->rowsReady = rows;
+    m_picture = Picture(image);
+    fit();
+    widget()->repaint();
 }
 
 void PictureBox::prepareWhenIdle(std::function<QString()> target, QSize fitInto)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/control.h"
+#include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/picture.h"
 
 #include <functional>
@@ -24,7 +25,9 @@ public:
     /// Loads a file in place of the picture: at its own size, as LoadPicture(path) reads it, or,
     /// with a valid `fitInto`, scaled down to fit into that size (never up, aspect kept).
     /// The file it shows, or one prepared ahead for the same `fitInto`, is not read again while
-    /// it is unchanged. Fails (false, the picture stays) when the file cannot be read.
+    /// it is unchanged. A large picture read here is drawn as soon as the rows the view shows
+    /// are decoded, before the rest is. Fails (false, the picture and the size stay) when the
+    /// file cannot be read.
     bool loadFile(const QString& path, QSize fitInto = {});
     /// The next time the program is idle, reads ahead on a worker thread the file that `target`
     /// then names (none for the empty text), for a later loadFile with the same `fitInto`.
@@ -43,6 +46,9 @@ public:
 private:
     void fit();
     void show(Picture picture);
+    /// Where a picture read now shows its top rows early: the rows the view shows of it.
+    FirstRows firstRows();
+    void showFirstRows(const QImage& image, int rows);
 
     Picture m_picture;
     std::unique_ptr<PictureAhead> m_ahead;

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 using testing_support::colourIn;
 using testing_support::ViewerTest;
 using testing_support::writeFile;
@@ -193,6 +196,85 @@ TEST_F(PictureDisplay, UnreadableFilesKeepThePreviousPictureAndTakeTheNewName)
     QFile::remove(QDir(folder()).filePath(QStringLiteral("1good.bmp")));
     click(QStringLiteral("1good.bmp")); // vanished since the list was filled
     EXPECT_EQ(colourIn(view().Picture2.picture()), QColor(Qt::blue));
+}
+
+// What the window showed each time Picture2 was painted.
+class PaintWatch final : public QObject
+{
+public:
+    struct Seen
+    {
+        int width;
+        QString caption;
+    };
+    PaintWatch(viewer::SlideView& view)
+        : m_view(view)
+    {
+        view.Picture2.widget()->installEventFilter(this);
+    }
+    ~PaintWatch() override { m_view.Picture2.widget()->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    bool paintedAt(int width, const QString& caption) const
+    {
+        return std::any_of(seen.begin(), seen.end(),
+            [&](const Seen& s) { return s.width == width && s.caption == caption; });
+    }
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen.push_back({ m_view.Picture2.Width(), m_view.Label1.Caption() });
+        return false;
+    }
+
+private:
+    viewer::SlideView& m_view;
+};
+
+// A large photo reaches the window from its top rows, while the click that shows it is still
+// being handled (the caption is not yet the photo's). One that breaks off below those rows
+// leaves the picture before and its size, as any unreadable file does, on the screen too.
+TEST_F(PictureDisplay, ALargePhotoIsDrawnFromItsTopRowsBeforeTheRestIsDecoded)
+{
+    writePicture(folder(), QStringLiteral("1small.bmp"), 30, 40, Qt::blue);
+    writePicture(folder(), QStringLiteral("2next.bmp"), 10, 10); // read ahead after 1small.bmp
+    const QString photo = writePicture(folder(), QStringLiteral("3photo.jpg"), 1600, 1500, Qt::red);
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    writeFile(folder(), QStringLiteral("4cut.jpg"), bytes.left(bytes.size() * 4 / 5));
+    auto& v = makeView();
+    v.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v.window()));
+    click(QStringLiteral("1small.bmp"));
+    QCoreApplication::processEvents();
+    const QString small = QStringLiteral("Showing: 1small.bmp");
+    {
+        PaintWatch watch(v);
+        click(QStringLiteral("3photo.jpg"));
+        EXPECT_TRUE(watch.paintedAt(1600, small));
+        EXPECT_EQ(v.Picture2.Height(), 1500);
+        EXPECT_TRUE(v.VScroll1.Visible());
+        // Every row is drawn once the photo is whole.
+        EXPECT_GT(
+            v.Picture2.widget()->grab(QRect(0, 1400, 20, 20)).toImage().pixelColor(5, 5).red(),
+            240);
+    }
+    click(QStringLiteral("1small.bmp"));
+    QCoreApplication::processEvents();
+    PaintWatch watch(v);
+    click(QStringLiteral("4cut.jpg"));
+    EXPECT_TRUE(watch.paintedAt(1600, small));
+    EXPECT_EQ(v.Picture2.Width(), 30);
+    EXPECT_EQ(v.Picture2.Height(), 40);
+    EXPECT_EQ(colourIn(v.Picture2.picture()), QColor(Qt::blue));
+    EXPECT_FALSE(v.VScroll1.Visible());
+    EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: 4cut.jpg"));
+    EXPECT_EQ(v.Picture2.widget()->grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
 }
 
 TEST_F(PictureDisplay, NameIsTrimmedForThePathButShownAsListed)

@@ -29,18 +29,18 @@ bool IsOwnScale(double scale)
     return std::abs(scale - 1) < nearlyEqual;
 }
 
-std::optional<Picture> loadFittedPictureFile(
-    const QString& path, QSize fitInto, std::optional<FileIdentity>& identity)
+std::optional<Picture> loadFittedPictureFile(const QString& path, QSize fitInto,
+    std::optional<FileIdentity>& identity, const FirstRows& first)
 {
     if (!fitInto.isValid())
-        return loadPictureFile(path, {}, identity);
+        return loadPictureFile(path, {}, identity, first);
     identity.reset();
     const std::optional<QSize> natural = NaturalSize(path);
     if (!natural || natural->isEmpty())
         return std::nullopt;
     const double scale = FitScale(*natural, fitInto);
     return loadPictureFile(
-        path, IsOwnScale(scale) ? QSize() : ScaledSize(*natural, scale), identity);
+        path, IsOwnScale(scale) ? QSize() : ScaledSize(*natural, scale), identity, first);
 }
 
 } // namespace tk

@@ -134,23 +134,34 @@ bool configure(Decoder& d, int eighths)
 }
 
 // Skipping rows decodes their entropy data only, without IDCT or colour conversion.
-bool decodeBand(Decoder& d, const Band& band)
+bool startBand(Decoder& d, JDIMENSION first)
 {
     if (setjmp(d.error.jump))
         return false;
     jpeg_start_decompress(&d.info);
-    if (band.first > 0 && jpeg_skip_scanlines(&d.info, band.first) != band.first)
+    return first == 0 || jpeg_skip_scanlines(&d.info, first) == first;
+}
+
+// Decodes the band's rows up to `until`.
+bool readRows(Decoder& d, const Band& band, JDIMENSION until)
+{
+    if (setjmp(d.error.jump))
         return false;
     std::array<JSAMPROW, 16> rows {};
-    while (d.info.output_scanline < band.end) {
+    while (d.info.output_scanline < until) {
         const JDIMENSION count
-            = std::min<JDIMENSION>(band.end - d.info.output_scanline, JDIMENSION(rows.size()));
+            = std::min<JDIMENSION>(until - d.info.output_scanline, JDIMENSION(rows.size()));
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = band.bits + qsizetype(d.info.output_scanline + i) * band.bytesPerLine;
         if (jpeg_read_scanlines(&d.info, rows.data(), count) == 0)
             return false;
     }
     return true;
+}
+
+bool decodeBand(Decoder& d, const Band& band)
+{
+    return startBand(d, band.first) && readRows(d, band, band.end);
 }
 
 bool convertible(J_COLOR_SPACE space)
@@ -230,7 +241,9 @@ bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
 }
 
 // The first band is decoded by `head` on this thread, the others each on a decoding thread.
-bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target, QImage& image)
+// `first` is told as soon as the head has decoded its rows, when they lie in the first band.
+bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target, QImage& image,
+    const FirstRows& first)
 {
     const JDIMENSION unit
         = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
@@ -246,13 +259,25 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target
         others.run(
             [&bytes, eighths, band, ok = &done[k]] { *ok = decodeOther(bytes, eighths, band); });
     }
-    done[0] = decodeBand(head, { bits, bytesPerLine, starts[0], starts[1] });
+    const Band band { bits, bytesPerLine, starts[0], starts[1] };
+    const bool early = first.ready && first.rows > 0 && JDIMENSION(first.rows) <= starts[1]
+        && JDIMENSION(first.rows) < head.info.output_height;
+    if (early) {
+        done[0] = startBand(head, 0) && readRows(head, band, JDIMENSION(first.rows));
+        if (done[0]) {
+            first.ready(image);
+            done[0] = readRows(head, band, band.end);
+        }
+    } else {
+        done[0] = decodeBand(head, band);
+    }
     others.wait();
     return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; });
 }
 } // namespace
 
-Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation orientation)
+Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation orientation,
+    const FirstRows& first)
 {
     Decoder head;
     if (!readHeader(head, bytes, orientation == Orientation::Exif))
@@ -267,9 +292,12 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation
     const int eighths = dctScale(natural, stored);
     if (!configure(head, eighths))
         return Outcome::Unreadable;
-    image = recycledImage(
-        QSize(int(head.info.output_width), int(head.info.output_height)), QImage::Format_RGB32);
-    if (image.isNull() || !decodeAll(head, bytes, eighths, stored, image)) {
+    const QSize output(int(head.info.output_width), int(head.info.output_height));
+    image = recycledImage(output, QImage::Format_RGB32);
+    // Rows come out as they are shown only when the picture is neither turned nor scaled after.
+    const bool asDecoded = turn == 1 && (!stored.isValid() || stored == output);
+    if (image.isNull()
+        || !decodeAll(head, bytes, eighths, stored, image, asDecoded ? first : FirstRows())) {
         image = QImage();
         return Outcome::Unreadable;
     }

@@ -76,14 +76,15 @@ QImage readWithQt(const QByteArray& bytes, bool resource, QSize size, int iconEn
 }
 
 // Every buffer the decode will hold is counted against the limit before any is allocated.
-QImage decodeRaster(const QByteArray& bytes, QSize size, bool resource)
+QImage decodeRaster(const QByteArray& bytes, QSize size, bool resource, const FirstRows& first)
 {
     const std::optional<RasterCost> cost = rasterCost(headerReader(bytes), size);
     if (!cost || cost->bytes > maxDecodedBytes)
         return {};
     QImage image;
     if (isJpeg(bytes)) {
-        const jpeg::Outcome outcome = jpeg::decode(bytes, size, image);
+        const jpeg::Outcome outcome
+            = jpeg::decode(bytes, size, image, jpeg::Orientation::Exif, first);
         if (outcome != jpeg::Outcome::Unsupported)
             return image;
     }
@@ -102,7 +103,7 @@ bool isMetafile(const QString& path, const QByteArray& bytes)
         || metafile::looksLikeMetafile(bytes);
 }
 
-QImage decode(const QString& path, const QByteArray& bytes, QSize size)
+QImage decode(const QString& path, const QByteArray& bytes, QSize size, const FirstRows& first)
 {
     if (isMetafile(path, bytes)) {
         const std::optional<QSize> natural = metafile::naturalSize(bytes);
@@ -110,29 +111,30 @@ QImage decode(const QString& path, const QByteArray& bytes, QSize size)
             return {};
         return metafile::render(bytes, size.isValid() ? size : QSize()).value_or(QImage());
     }
-    return decodeRaster(bytes, size, path.startsWith(QLatin1Char(':')));
+    return decodeRaster(bytes, size, path.startsWith(QLatin1Char(':')), first);
 }
 
-std::optional<Picture> read(
-    const QString& path, QSize size, std::optional<FileIdentity>* identity = nullptr)
+std::optional<Picture> read(const QString& path, QSize size,
+    std::optional<FileIdentity>* identity = nullptr, const FirstRows& first = {})
 {
     try {
         const std::optional<QByteArray> bytes = readPictureFile(path, maxFileBytes, identity);
         if (!bytes)
             return std::nullopt;
-        return decodePicture(path, *bytes, size);
+        return decodePicture(path, *bytes, size, first);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }
 } // namespace
 
-std::optional<Picture> decodePicture(const QString& path, const QByteArray& bytes, QSize size)
+std::optional<Picture> decodePicture(
+    const QString& path, const QByteArray& bytes, QSize size, const FirstRows& first)
 {
     try {
         if (bytes.isEmpty())
             return std::nullopt;
-        QImage image = decode(path, bytes, size);
+        QImage image = decode(path, bytes, size, first);
         if (image.isNull())
             return std::nullopt;
         return Picture(std::move(image));
@@ -142,9 +144,9 @@ std::optional<Picture> decodePicture(const QString& path, const QByteArray& byte
 }
 
 std::optional<Picture> loadPictureFile(
-    const QString& path, QSize size, std::optional<FileIdentity>& identity)
+    const QString& path, QSize size, std::optional<FileIdentity>& identity, const FirstRows& first)
 {
-    return read(path, size, &identity);
+    return read(path, size, &identity, first);
 }
 
 std::optional<Picture> LoadPicture(const QString& path)

@@ -103,7 +103,8 @@ PictureAhead::~PictureAhead()
     m_worker.wait();
 }
 
-std::optional<Picture> PictureAhead::load(const QString& path, QSize fitInto)
+std::optional<Picture> PictureAhead::load(
+    const QString& path, QSize fitInto, const FirstRows& first)
 {
     const std::optional<FileIdentity> now = identityOf(path);
     if (now) {
@@ -135,7 +136,7 @@ std::optional<Picture> PictureAhead::load(const QString& path, QSize fitInto)
     if (m_job)
         m_job->wanted = false;
     std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadFittedPictureFile(path, fitInto, identity);
+    std::optional<Picture> picture = loadFittedPictureFile(path, fitInto, identity, first);
     if (picture && identity)
         showHeld(Held { path, *identity, *picture, fitInto });
     else if (picture)

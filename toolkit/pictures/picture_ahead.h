@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/decode_threads.h"
 #include "toolkit/pictures/file_identity.h"
+#include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/kept_picture.h"
 #include "toolkit/pictures/picture.h"
 
@@ -47,8 +48,10 @@ public:
     /// Reads a picture at its own size, as LoadPicture(path) does, or fitted into a valid
     /// `fitInto` (loadFittedPictureFile): the one shown, the one read ahead or the one kept from
     /// before when its file is unchanged and it was read for the same `fitInto`, else a fresh
-    /// read here. Waits for the worker only when it is reading this very file.
-    std::optional<Picture> load(const QString& path, QSize fitInto = {});
+    /// read here, which shows its top rows to `first` before the rest is decoded, where it can.
+    /// Waits for the worker only when it is reading this very file.
+    std::optional<Picture> load(
+        const QString& path, QSize fitInto = {}, const FirstRows& first = {});
 
     /// Reads a file ahead on the worker thread, in place of what was ahead before.
     void prepare(const QString& path, QSize fitInto = {});

@@ -2,6 +2,7 @@
 #include "support/icon_writer.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_decode.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -370,6 +371,68 @@ TEST_F(PictureLoad, JpegAppearsInItsExifOrientation)
     EXPECT_EQ(turned->height(), 64);
     EXPECT_TRUE(near(turned->image().pixel(4, 4), qRgb(0, 0, 255)));
     EXPECT_TRUE(near(turned->image().pixel(27, 4), qRgb(255, 0, 0)));
+}
+
+// What a view was given of a picture's top rows before its decode ended.
+struct FirstRowsSeen
+{
+    int calls = 0;
+    QSize size;
+    QImage rows;
+};
+
+std::optional<tk::Picture> decodeWatchingTopRows(
+    const QByteArray& bytes, int rows, FirstRowsSeen& seen, QSize target = {})
+{
+    // Only the rows in place may be read while the rest is still being written.
+    const tk::FirstRows first { rows, [&seen, rows](const QImage& image) {
+                                   ++seen.calls;
+                                   seen.size = image.size();
+                                   seen.rows = image.copy(0, 0, image.width(), rows);
+                               } };
+    return tk::decodePicture(QStringLiteral("photo.jpg"), bytes, target, first);
+}
+
+TEST_F(PictureLoad, TheTopRowsOfALargeJpegAreGivenBeforeTheRestIsDecoded)
+{
+    const QByteArray photo = jpegBytes(photoLike(1800, 1400), 92);
+    FirstRowsSeen seen;
+    const auto picture = decodeWatchingTopRows(photo, 500, seen);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.size, QSize(1800, 1400));
+    EXPECT_EQ(seen.rows, picture->image().copy(0, 0, 1800, 500));
+
+    // A file that breaks off below those rows still gives nothing, after showing them.
+    FirstRowsSeen cut;
+    EXPECT_FALSE(decodeWatchingTopRows(photo.left(photo.size() * 4 / 5), 500, cut).has_value());
+    EXPECT_EQ(cut.calls, 1);
+    EXPECT_EQ(cut.rows, seen.rows);
+}
+
+TEST_F(PictureLoad, NoTopRowsAreGivenOfAPictureNotShownAsItsRowsAreDecoded)
+{
+    const QByteArray photo = jpegBytes(photoLike(1200, 900), 90);
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        int rows;
+        QSize target;
+    };
+    const Case cases[] = {
+        { "turned by its EXIF orientation", withOrientation(photo, 6), 300, {} },
+        { "scaled after its decode", photo, 100, { 1000, 700 } },
+        { "no taller than the rows the view shows", photo, 900, {} },
+        { "no rows asked for", photo, 0, {} },
+        { "not a JPEG", savedBytes(photoLike(300, 900), "BMP"), 300, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FirstRowsSeen seen;
+        EXPECT_TRUE(decodeWatchingTopRows(c.bytes, c.rows, seen, c.target).has_value());
+        EXPECT_EQ(seen.calls, 0);
+    }
 }
 
 TEST_F(PictureLoad, SizedLoadGivesExactlyTheTargetSize)
