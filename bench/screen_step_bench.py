@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Steps through 24-megapixel photographs in the real program under Xvfb and times, from the
-click to the first change on the screen, what a person sees: a cold list click, Next after
+click to the first change on the screen, what a person sees: a cold list click and clicks on
+entries not read ahead (and when a wheel notch turned just after scrolls the picture, with the
+whole of it read),
+Next after
 the picture has been on screen for a second, Next pressed again as soon as the picture
 changed, and Blank, which decodes nothing (the floor of the method: input, repaint, screen
 read); the same steps with the picture fitted into the view (F); then the memory the program holds after 20 steps, and after switching to thumbnail
@@ -27,12 +30,17 @@ WIDTH, HEIGHT = 6000, 4000
 # pixel; neighbours in the list differ.
 PATCHES = [(230, 40, 40), (40, 200, 60), (50, 70, 230)]
 PROBE = (30, 30)  # in the client area: inside the patch of a picture placed at 20, 20
+# Just above the foot of the patch: once the picture is scrolled down by a wheel notch (51
+# pixels), the photograph's fields below it.
+BELOW_PATCH = (30, 135)
+ON_PICTURE = (400, 300)
 NEXT_BUTTON = (656, 532)
 PREV_BUTTON = (464, 532)
 THUMBS_BUTTON = (464, 492)
 BLANK_BUTTON = (608, 492)
 BACKGROUND = (0, 0, 0)
 FIRST_ENTRY = (700, 432)
+ENTRY_HEIGHT = 13.1
 # Below the viewing area: the picture at its own size covers it, a fitted one leaves it bare.
 BELOW_FITTED = (300, 600)
 PICTURES = 21
@@ -80,6 +88,7 @@ class Viewer:
         self.window = wait_for(lambda: display.windows(VIEWER_TITLE), "the viewer")[0]
         self.origin = finder.client_origin(self.window)
         display.screenshot()  # opens the screen reader
+        self.pointer = None
 
     def at(self, point):
         return self.origin[0] + point[0], self.origin[1] + point[1]
@@ -94,19 +103,58 @@ class Viewer:
                 raise AssertionError("the picture did not change")
         return time.monotonic() - started
 
+    def point_at(self, point):
+        """Moves the pointer to a point of the client area. xdotool's --sync waits for the
+        pointer to move, and for seconds when it is there already."""
+        if point != self.pointer:
+            x, y = self.at(point)
+            self.display.run("xdotool", "mousemove", "--sync", str(x), str(y))
+            self.pointer = point
+
+    def send(self, *args):
+        """Starts xdotool on the input `args` and leaves it running: after a click it waits a
+        tenth of a second before it ends, which the times below must not include."""
+        return subprocess.Popen(["xdotool", *args], env=self.display.env)
+
     def click_and_time(self, point, colour):
         """Seconds from the click to the probe showing `colour`."""
-        x, y = self.at(point)
-        self.display.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        self.point_at(point)
         started = time.monotonic()
-        self.display.run("xdotool", "click", "1")
-        return self.wait_for(colour, started)
+        clicking = self.send("click", "1")
+        seconds = self.wait_for(colour, started)
+        clicking.wait()
+        return seconds
+
+    def click_and_time_whole(self, point, colour):
+        """Seconds from the click to the probe showing `colour`, and to the picture scrolled by
+        a wheel notch turned over it just after the click, which the program takes once the
+        click's handler ended, with the whole picture read."""
+        self.point_at(point)
+        x, y = self.at(ON_PICTURE)
+        started = time.monotonic()
+        clicking = self.send("click", "--delay", "0", "1", "mousemove", "--sync", str(x), str(y),
+                             "click", "5")
+        self.pointer = ON_PICTURE
+        shown = whole = None
+        while shown is None or whole is None:
+            now = time.monotonic() - started
+            if now > 60:
+                raise AssertionError("the picture did not change")
+            if close_to(self.probe(), colour, 30):
+                shown = now if shown is None else shown
+                below = self.probe(BELOW_PATCH)
+                if whole is None and not any(close_to(below, p, 30) for p in PATCHES):
+                    whole = now
+        clicking.wait()
+        return shown, whole
 
     def fit(self):
         """Seconds from the F key to the picture fitted into the view."""
         started = time.monotonic()
-        self.display.key("f", window=self.window)
-        return self.wait_for(BACKGROUND, started, BELOW_FITTED)
+        pressing = self.send("key", "--window", str(self.window), "f")
+        seconds = self.wait_for(BACKGROUND, started, BELOW_FITTED)
+        pressing.wait()
+        return seconds
 
     def memory(self):
         values = {}
@@ -134,11 +182,22 @@ def run(binary, cores, folder, scratch, repeats):
     display = Display()
     figures = {}
     try:
-        colds, dwells, rapids, blanks = [], [], [], []
+        colds, wholes, dwells, rapids, blanks = [], [], [], [], []
+        jumps, jump_wholes = [], []
         for _ in range(repeats):
             viewer = Viewer(display, binary, cores, folder, scratch)
             try:
-                colds.append(viewer.click_and_time(FIRST_ENTRY, PATCHES[0]))
+                cold, whole = viewer.click_and_time_whole(FIRST_ENTRY, PATCHES[0])
+                colds.append(cold)
+                wholes.append(whole)
+                # Clicks on entries neither read ahead nor kept from before, the last back on
+                # the first entry.
+                for entry in (4, 2, 0):
+                    time.sleep(1.2)
+                    point = (FIRST_ENTRY[0], round(FIRST_ENTRY[1] + entry * ENTRY_HEIGHT))
+                    jump, whole = viewer.click_and_time_whole(point, PATCHES[entry % 3])
+                    jumps.append(jump)
+                    jump_wholes.append(whole)
                 shown = 0
                 for _ in range(4):
                     time.sleep(1.2)  # the picture stays on screen for over a second
@@ -154,6 +213,9 @@ def run(binary, cores, folder, scratch, repeats):
             finally:
                 viewer.close()
         figures["cold click"] = statistics.median(colds) * 1000
+        figures["cold click, whole picture read"] = statistics.median(wholes) * 1000
+        figures["click, not read ahead"] = statistics.median(jumps) * 1000
+        figures["click, not read ahead: whole read"] = statistics.median(jump_wholes) * 1000
         figures["Next after a 1 s dwell"] = statistics.median(dwells) * 1000
         figures["Next pressed again at once"] = statistics.median(rapids) * 1000
         figures["Blank, nothing decoded (floor)"] = statistics.median(blanks) * 1000
