@@ -41,8 +41,8 @@ BLANK_BUTTON = (608, 492)
 BACKGROUND = (0, 0, 0)
 FIRST_ENTRY = (700, 432)
 ENTRY_HEIGHT = 13.1
-# Below the viewing area: the picture at its own size covers it, a fitted one leaves it bare.
-BELOW_FITTED = (300, 600)
+# In the patch of a picture at its own size, below the patch of the picture fitted (an eighth).
+BELOW_FITTED_PATCH = (30, 60)
 PICTURES = 21
 
 
@@ -148,11 +148,15 @@ class Viewer:
         clicking.wait()
         return shown, whole
 
-    def fit(self):
-        """Seconds from the F key to the picture fitted into the view."""
+    def fit(self, patch):
+        """Seconds from the F key to the picture fitted into the view: its patch, shown at
+        `patch`, shrinks."""
         started = time.monotonic()
         pressing = self.send("key", "--window", str(self.window), "f")
-        seconds = self.wait_for(BACKGROUND, started, BELOW_FITTED)
+        while close_to(self.probe(BELOW_FITTED_PATCH), patch, 30):
+            if time.monotonic() - started > 60:
+                raise AssertionError("the picture was not fitted")
+        seconds = time.monotonic() - started
         pressing.wait()
         return seconds
 
@@ -228,7 +232,7 @@ def run(binary, cores, folder, scratch, repeats):
                 time.sleep(1.2)
                 viewer.click_and_time(NEXT_BUTTON, PATCHES[1])  # the focus leaves the list
                 time.sleep(1.2)
-                fits.append(viewer.fit())
+                fits.append(viewer.fit(PATCHES[1]))
                 shown = 1
                 for _ in range(4):
                     time.sleep(1.2)
