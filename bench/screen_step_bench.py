@@ -89,6 +89,7 @@ class Viewer:
         self.origin = finder.client_origin(self.window)
         display.screenshot()  # opens the screen reader
         self.pointer = None
+        self.sending = []
 
     def at(self, point):
         return self.origin[0] + point[0], self.origin[1] + point[1]
@@ -113,17 +114,17 @@ class Viewer:
 
     def send(self, *args):
         """Starts xdotool on the input `args` and leaves it running: after a click it waits a
-        tenth of a second before it ends, which the times below must not include."""
-        return subprocess.Popen(["xdotool", *args], env=self.display.env)
+        tenth of a second before it ends, which neither the times below nor the next click may
+        wait for."""
+        self.sending = [p for p in self.sending if p.poll() is None]
+        self.sending.append(subprocess.Popen(["xdotool", *args], env=self.display.env))
 
     def click_and_time(self, point, colour):
         """Seconds from the click to the probe showing `colour`."""
         self.point_at(point)
         started = time.monotonic()
-        clicking = self.send("click", "1")
-        seconds = self.wait_for(colour, started)
-        clicking.wait()
-        return seconds
+        self.send("click", "1")
+        return self.wait_for(colour, started)
 
     def click_and_time_whole(self, point, colour):
         """Seconds from the click to the probe showing `colour`, and to the picture scrolled by
@@ -132,8 +133,8 @@ class Viewer:
         self.point_at(point)
         x, y = self.at(ON_PICTURE)
         started = time.monotonic()
-        clicking = self.send("click", "--delay", "0", "1", "mousemove", "--sync", str(x), str(y),
-                             "click", "5")
+        self.send("click", "--delay", "0", "1", "mousemove", "--sync", str(x), str(y), "click",
+                  "5")
         self.pointer = ON_PICTURE
         shown = whole = None
         while shown is None or whole is None:
@@ -145,20 +146,17 @@ class Viewer:
                 below = self.probe(BELOW_PATCH)
                 if whole is None and not any(close_to(below, p, 30) for p in PATCHES):
                     whole = now
-        clicking.wait()
         return shown, whole
 
     def fit(self, patch):
         """Seconds from the F key to the picture fitted into the view: its patch, shown at
         `patch`, shrinks."""
         started = time.monotonic()
-        pressing = self.send("key", "--window", str(self.window), "f")
+        self.send("key", "--window", str(self.window), "f")
         while close_to(self.probe(BELOW_FITTED_PATCH), patch, 30):
             if time.monotonic() - started > 60:
                 raise AssertionError("the picture was not fitted")
-        seconds = time.monotonic() - started
-        pressing.wait()
-        return seconds
+        return time.monotonic() - started
 
     def memory(self):
         values = {}
@@ -171,6 +169,8 @@ class Viewer:
     def close(self):
         self.process.kill()
         self.process.wait(timeout=10)
+        for sending in self.sending:
+            sending.wait(timeout=10)
 
 
 def xdotool_cost(display):

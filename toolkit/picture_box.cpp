@@ -105,9 +105,8 @@ bool PictureBox::loadFile(const QString& path, QSize fitInto)
         }
         return false;
     }
+    // After rows shown early the view holds already all it shows of the picture.
     show(std::move(*picture));
-    if (shownEarly)
-        w->update();
     return true;
 }
 
