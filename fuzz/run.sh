@@ -23,33 +23,66 @@ mkdir -p "$build" && build=$(cd "$build" && pwd)
 cmake -S "$top/fuzz" --preset fuzz -B "$build" > /dev/null
 cmake --build "$build" -j "$(nproc)" > "$build/build.log" || { cat "$build/build.log"; exit 1; }
 
-for format in ${FUZZ_TARGETS:-wmf emf picture}; do
-    work="$build/corpus-$format"
-    log="$build/fuzz_$format.log"
+rm -f "$build"/fuzz_*.status
+
+# One target: its seeds, then its run; the exit status goes to its own file.
+fuzz_one() {
+    local format=$1
+    local work="$build/corpus-$format" log="$build/fuzz_$format.log"
     mkdir -p "$work"
-    seeds=()
-    options=(-max_len=262144)
+    local seeds=() options=(-max_len=262144)
     if [ "$format" = picture ]; then
         options=(-max_len=300000 -dict="$top/fuzz/picture.dict")
-        folders=()
+        local folders=() folder
         for folder in "$testdata"/bmpsuite/* "$top/samples"; do
             if [ -d "$folder" ]; then folders+=("$folder"); fi
         done
         rm -rf "$build/seeds-picture"
-        QT_QPA_PLATFORM=offscreen "$build/picture_seeds" "$build/seeds-picture" "${folders[@]}" \
-            2> "$build/picture_seeds.log" || { cat "$build/picture_seeds.log"; exit 1; }
+        if ! QT_QPA_PLATFORM=offscreen "$build/picture_seeds" "$build/seeds-picture" \
+            "${folders[@]}" 2> "$build/picture_seeds.log"; then
+            cp "$build/picture_seeds.log" "$log"
+            echo seeds > "$build/fuzz_$format.status"
+            return
+        fi
         seeds+=("$build/seeds-picture")
     elif [ -d "$corpus/$format" ]; then
         seeds+=("$corpus/$format" "$corpus/bad")
     fi
-    echo "== fuzz_$format: ${limit[*]}"
-    status=0
+    local status=0
     (cd "$build" && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions="$leaks" \
         "./fuzz_$format" "${limit[@]}" -timeout=10 -rss_limit_mb=4096 \
         "${options[@]}" -print_final_stats=1 "$work" "${seeds[@]}" > "$log" 2>&1) || status=$?
+    echo "$status" > "$build/fuzz_$format.status"
+}
+
+# Each target runs on one core: they run side by side, as many at once as there are cores, and
+# report in their order when all have ended.
+formats=(${FUZZ_TARGETS:-wmf emf picture})
+running=0
+for format in "${formats[@]}"; do
+    if [ "$running" -ge "$(nproc)" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+    fuzz_one "$format" &
+    running=$((running + 1))
+done
+wait
+failed=0
+for format in "${formats[@]}"; do
+    log="$build/fuzz_$format.log"
+    status=$(cat "$build/fuzz_$format.status")
+    if [ "$status" = seeds ]; then
+        echo "picture_seeds failed:"
+        cat "$log"
+        failed=1
+        continue
+    fi
+    echo "== fuzz_$format: ${limit[*]}"
     grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Test unit written" "$log" || true
     if [ "$status" -ne 0 ]; then
         echo "fuzz_$format found a fault (exit $status); see $log"
-        exit 1
+        failed=1
     fi
 done
+exit "$failed"
