@@ -262,14 +262,11 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target
     const Band band { bits, bytesPerLine, starts[0], starts[1] };
     const bool early = first.ready && first.rows > 0 && JDIMENSION(first.rows) <= starts[1]
         && JDIMENSION(first.rows) < head.info.output_height;
-    if (early) {
-        done[0] = startBand(head, 0) && readRows(head, band, JDIMENSION(first.rows));
-        if (done[0]) {
-            first.ready(image);
-            done[0] = readRows(head, band, band.end);
-        }
-    } else {
-        done[0] = decodeBand(head, band);
+    done[0] = startBand(head, band.first)
+        && readRows(head, band, early ? JDIMENSION(first.rows) : band.end);
+    if (done[0] && early) {
+        first.ready(image);
+        done[0] = readRows(head, band, band.end);
     }
     others.wait();
     return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; });
