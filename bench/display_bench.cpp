@@ -101,22 +101,14 @@ int main(int argc, char* argv[])
     view.Hide();
     int next = 0;
     // Every click shows the photo not on screen, with nothing read ahead or kept from before.
+    const auto clickTheOther = [&] {
+        view.File1.setSelected(next);
+        next = 1 - next;
+    };
     const auto nothingAhead = [&] { view.Picture2.dropAhead(); };
-    const double display = bench::medianMs(
-        runs,
-        [&] {
-            view.File1.setSelected(next);
-            next = 1 - next;
-        },
-        nothingAhead);
+    const double display = bench::medianMs(runs, clickTheOther, nothingAhead);
     view.FitPicture();
-    const double fitted = bench::medianMs(
-        runs,
-        [&] {
-            view.File1.setSelected(next);
-            next = 1 - next;
-        },
-        nothingAhead);
+    const double fitted = bench::medianMs(runs, clickTheOther, nothingAhead);
     const QSize fittedSize(view.Picture2.Width(), view.Picture2.Height());
     view.ActualSize();
     view.Show();
@@ -128,8 +120,7 @@ int main(int argc, char* argv[])
             runs,
             [&] {
                 paint.start();
-                view.File1.setSelected(next);
-                next = 1 - next;
+                clickTheOther();
                 firstRows.push_back(paint.ms());
             },
             nothingAhead);

@@ -182,6 +182,19 @@ def xdotool_cost(display):
     return statistics.median(times)
 
 
+def next_steps(viewer, shown, dwells, rapids):
+    """Four Next steps, each after the picture stayed on screen for over a second, then five
+    pressed at once; adds their times to the lists and gives the entry shown after them."""
+    for _ in range(4):
+        time.sleep(1.2)
+        shown += 1
+        dwells.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+    for _ in range(5):
+        shown += 1
+        rapids.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+    return shown
+
+
 def run(binary, cores, folder, scratch, repeats):
     display = Display()
     figures = {}
@@ -202,14 +215,7 @@ def run(binary, cores, folder, scratch, repeats):
                     jump, whole = viewer.click_and_time_whole(point, PATCHES[entry % 3])
                     jumps.append(jump)
                     jump_wholes.append(whole)
-                shown = 0
-                for _ in range(4):
-                    time.sleep(1.2)  # the picture stays on screen for over a second
-                    shown += 1
-                    dwells.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
-                for _ in range(5):
-                    shown += 1
-                    rapids.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+                shown = next_steps(viewer, 0, dwells, rapids)
                 for _ in range(3):
                     time.sleep(0.5)
                     blanks.append(viewer.click_and_time(BLANK_BUTTON, BACKGROUND))
@@ -233,14 +239,7 @@ def run(binary, cores, folder, scratch, repeats):
                 viewer.click_and_time(NEXT_BUTTON, PATCHES[1])  # the focus leaves the list
                 time.sleep(1.2)
                 fits.append(viewer.fit(PATCHES[1]))
-                shown = 1
-                for _ in range(4):
-                    time.sleep(1.2)
-                    shown += 1
-                    fitted_dwells.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
-                for _ in range(5):
-                    shown += 1
-                    fitted_rapids.append(viewer.click_and_time(NEXT_BUTTON, PATCHES[shown % 3]))
+                shown = next_steps(viewer, 1, fitted_dwells, fitted_rapids)
                 time.sleep(1.2)
                 shown -= 1  # Prev: the picture ahead is the one after
                 fitted_colds.append(viewer.click_and_time(PREV_BUTTON, PATCHES[shown % 3]))
