@@ -6,7 +6,7 @@
 #include "bench/photo.h"
 #include "bench/timing.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/pictures/picture_ahead.h"
+#include "toolkit/pictures/ahead/picture_ahead.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // scaling it down one after the other, and against the floor of twelve 1/8-scale decodes shared
 // among the cores; plus the fill's peak memory above the idle viewer.
 
+#include "toolkit/pictures/ahead/picture_ahead.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/pictures/picture_ahead.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>

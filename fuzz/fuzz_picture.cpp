@@ -2,7 +2,7 @@
 // BMP and ICO through Qt's readers, at the natural size or decoded straight to a given size.
 #include "fuzz_target.h"
 #include "picture_input.h"
-#include "toolkit/pictures/picture_decode.h"
+#include "toolkit/pictures/picture.h"
 
 #include <cstdlib>
 

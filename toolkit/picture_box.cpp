@@ -1,7 +1,6 @@
 #include "toolkit/picture_box.h"
 
 #include "toolkit/dispatch.h"
-#include "toolkit/pictures/picture_ahead.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -78,22 +77,16 @@ PictureBox::PictureBox(Container& parent, Rect place)
     w->setAttribute(Qt::WA_NoMousePropagation);
 }
 
-PictureBox::~PictureBox() = default;
-
 void PictureBox::setPicture(Picture picture)
 {
-    if (m_ahead)
-        m_ahead->dropAll();
     show(std::move(picture));
 }
 
-bool PictureBox::loadFile(const QString& path, QSize fitInto)
+bool PictureBox::showRead(const std::function<std::optional<Picture>(const FirstRows& first)>& read)
 {
-    if (!m_ahead)
-        m_ahead = std::make_unique<PictureAhead>();
     const Picture before = m_picture;
     const QSize sizeBefore(Width(), Height());
-    std::optional<Picture> picture = m_ahead->load(path, fitInto, firstRows());
+    std::optional<Picture> picture = read(firstRows());
     auto* w = pictureWidget(widget());
     const bool shownEarly = std::exchange(w->rowsReady, -1) >= 0;
     if (!picture) {
@@ -130,29 +123,6 @@ void PictureBox::showFirstRows(const QImage& image, int rows)
     m_picture = Picture(image);
     fit();
     widget()->repaint();
-}
-
-void PictureBox::prepareWhenIdle(std::function<QString()> target, QSize fitInto)
-{
-    if (!m_ahead)
-        m_ahead = std::make_unique<PictureAhead>();
-    m_ahead->prepareWhenIdle(std::move(target), fitInto);
-}
-
-QString PictureBox::fileAhead() const
-{
-    return m_ahead ? m_ahead->aheadFile() : QString();
-}
-
-QString PictureBox::fileKept() const
-{
-    return m_ahead ? m_ahead->keptFile() : QString();
-}
-
-void PictureBox::dropAhead()
-{
-    if (m_ahead)
-        m_ahead->dropAhead();
 }
 
 void PictureBox::show(Picture picture)

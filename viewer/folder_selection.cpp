@@ -99,7 +99,7 @@ void SlideView::Drive1_Change()
 // list is pointed at the folder only once the code is right.
 void SlideView::Dir1_Change()
 {
-    Picture2.dropAhead();
+    pictureAhead.dropAhead();
     pageAhead.drop();
     const bool locked = tk::Settings::isProtectedFolder(Dir1.Path());
     const bool ticking = Timer1.Enabled();

@@ -34,7 +34,7 @@ void SlideView::ShowPicture()
     HScroll1.setMax(Picture2.Width() - Picture1.Width());
     VScroll1.setMax(Picture2.Height() - Picture1.Height());
     applyOverhangRule();
-    Picture2.prepareWhenIdle([this] { return aheadPath(); }, fitArea());
+    pictureAhead.prepareWhenIdle([this] { return aheadPath(); }, fitArea());
 }
 
 void SlideView::HScroll1_Change()

@@ -11,7 +11,8 @@
 #include "toolkit/label.h"
 #include "toolkit/menu.h"
 #include "toolkit/picture_box.h"
-#include "toolkit/pictures/page_ahead.h"
+#include "toolkit/pictures/ahead/page_ahead.h"
+#include "toolkit/pictures/ahead/picture_ahead.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/timer.h"
 
@@ -82,6 +83,9 @@ public:
 
     const std::array<tk::Image*, 12> images;
     const std::array<tk::Label*, 12> captions;
+    /// The full-size pictures Picture2 shows: the one shown, the one a step or tick would show
+    /// next, read ahead while the program is idle, and the one shown before.
+    tk::PictureAhead pictureAhead;
     /// The thumbnail page that Next or a tick would fill, read ahead while the program is idle.
     tk::PageAhead pageAhead;
 

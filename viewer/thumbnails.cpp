@@ -1,12 +1,15 @@
 #include "toolkit/dialogs.h"
 #include "viewer/slide_view.h"
 
+#include <tuple>
 #include <vector>
 
 namespace viewer {
 
 namespace {
-constexpr int slotCount = 12;
+// One slot for each thumbnail the window holds, each with its caption.
+constexpr int slotCount = int(std::tuple_size_v<decltype(SlideView::images)>);
+static_assert(std::tuple_size_v<decltype(SlideView::captions)> == slotCount);
 // Pages advance by one entry less than they show: the last slot of a page is the first of the next.
 constexpr int pageStep = slotCount - 1;
 
@@ -121,6 +124,7 @@ void SlideView::BeginThumbSet()
 
 void SlideView::ThumbMode()
 {
+    pictureAhead.dropAll();
     Picture2.setPicture(tk::LoadPicture());
     Label1.setVisible(false);
     Picture2.setVisible(false);

@@ -1,4 +1,4 @@
-#include "toolkit/pictures/fitted_picture.h"
+#include "toolkit/pictures/fit_scale.h"
 #include "toolkit/pictures/natural_size.h"
 #include "viewer/slide_view.h"
 
@@ -27,22 +27,26 @@ bool SlideView::loadShown(const QString& path)
         m_zoom.reset();
     if (!m_zoom) {
         // At its own size or fitted, the picture may be one read ahead, or the one on screen.
-        if (!Picture2.loadFile(path, fitArea()))
+        const QSize fitInto = fitArea();
+        if (!Picture2.showRead([&](const tk::FirstRows& first) {
+                return pictureAhead.load(path, fitInto, first);
+            }))
             return false;
-        const std::optional<QSize> natural = m_fitting ? tk::NaturalSize(path) : std::nullopt;
-        m_shownScale = natural && !natural->isEmpty() ? tk::FitScale(*natural, fitArea()) : 1;
+        const std::optional<QSize> natural = m_fitting ? tk::naturalSize(path) : std::nullopt;
+        m_shownScale = natural && !natural->isEmpty() ? tk::fitScale(*natural, fitArea()) : 1;
         return true;
     }
-    const std::optional<QSize> natural = tk::NaturalSize(path);
+    const std::optional<QSize> natural = tk::naturalSize(path);
     if (!natural || natural->isEmpty())
         return false;
     const double scale = *m_zoom;
-    std::optional<tk::Picture> picture = tk::IsOwnScale(scale)
+    std::optional<tk::Picture> picture = tk::isOwnScale(scale)
         ? tk::LoadPicture(path)
-        : tk::LoadPicture(path, tk::ScaledSize(*natural, scale));
+        : tk::LoadPicture(path, tk::scaledSize(*natural, scale));
     if (!picture)
         return false;
     m_shownScale = scale;
+    pictureAhead.dropAll();
     Picture2.setPicture(std::move(*picture));
     return true;
 }
@@ -67,7 +71,7 @@ void SlideView::ZoomPicture(int steps)
 {
     if (Thumbs || Hid || File1.ListIndex() < 0 || steps == 0)
         return;
-    const std::optional<QSize> natural = tk::NaturalSize(picturePath());
+    const std::optional<QSize> natural = tk::naturalSize(picturePath());
     if (!natural || natural->isEmpty())
         return;
     double scale = m_shownScale;
@@ -83,7 +87,7 @@ void SlideView::ZoomPicture(int steps)
         if (steps < 0 && next == zoomSteps.begin())
             break;
         const double candidate = steps > 0 ? *next : *(next - 1);
-        const QSize size = tk::ScaledSize(*natural, candidate);
+        const QSize size = tk::scaledSize(*natural, candidate);
         if (size.width() - Picture1.Width() > largestOverhang
             || size.height() - Picture1.Height() > largestOverhang
             || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)

@@ -11,16 +11,19 @@ namespace {
 class Layers : public ::testing::Test
 {
 protected:
-    // Checks every source file under the folder against the rule; counts what it read, so
-    // that a moved folder cannot pass by holding nothing.
-    void scan(const QString& folder, const QRegularExpression& rule)
+    // Checks every source file under the folder, except those under `except`, against the
+    // rule; counts what it read, so that a moved folder cannot pass by holding nothing.
+    void scan(const QString& folder, const QRegularExpression& rule, const QString& except = {})
     {
         int checked = 0;
-        QDirIterator it(QStringLiteral(LUMIVUE_SOURCE_DIR "/") + folder,
-            { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-            QDirIterator::Subdirectories);
+        const QString root = QStringLiteral(LUMIVUE_SOURCE_DIR "/");
+        QDirIterator it(root + folder, { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
+            QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            QFile file(it.next());
+            const QString path = it.next();
+            if (!except.isEmpty() && path.startsWith(root + except + QLatin1Char('/')))
+                continue;
+            QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
             const auto match = rule.match(text);
@@ -51,6 +54,17 @@ TEST_F(Layers, PicturesKnowNoWidgetNorControl)
     const QRegularExpression widgets(QStringLiteral(
         R"(#include\s*(<(QtWidgets/|QWidget|QApplication|QMainWindow|QDialog|QLabel|QPushButton|QAbstract|QListView|QComboBox|QScrollBar|QMenu|QAction|QStyle)|"toolkit/(?!pictures/|platform/)))"));
     scan(QStringLiteral("toolkit/pictures"), widgets);
+}
+
+// The work done ahead is the viewer's: no control, decoder or other window reaches it, so that
+// what is read ahead and when it is dropped is decided in one place.
+TEST_F(Layers, OnlyTheViewerIncludesTheWorkAhead)
+{
+    const QRegularExpression ahead(QStringLiteral(R"(#include\s*"toolkit/pictures/ahead/)"));
+    scan(QStringLiteral("toolkit"), ahead, QStringLiteral("toolkit/pictures/ahead"));
+    scan(QStringLiteral("info"), ahead);
+    scan(QStringLiteral("startup"), ahead);
+    scan(QStringLiteral("tools"), ahead);
 }
 
 // Platform services stand on Qt Core alone.

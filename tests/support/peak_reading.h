@@ -4,8 +4,8 @@
 // and its peak resident memory in KiB, for the tests and benchmarks that measure what a read
 // costs.
 
+#include "toolkit/pictures/ahead/picture_batch.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/pictures/picture_batch.h"
 
 #include <QFile>
 #include <QSize>
@@ -39,7 +39,7 @@ inline void readAndReport(QSize size, const std::vector<QString>& paths)
         for (const QString& path : paths)
             loaded += tk::LoadPicture(path) ? 1 : 0;
     } else {
-        for (const auto& picture : tk::LoadPictures(paths, size))
+        for (const auto& picture : tk::loadPictures(paths, size))
             loaded += picture ? 1 : 0;
     }
     std::printf("%d %lld\n", loaded, peakKib());

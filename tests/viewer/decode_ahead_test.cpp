@@ -1,5 +1,5 @@
 #include "support/viewer_fixture.h"
-#include "toolkit/pictures/picture_ahead.h"
+#include "toolkit/pictures/ahead/picture_ahead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,7 +111,7 @@ protected:
     static void let(viewer::SlideView& v, Ahead ahead)
     {
         if (ahead == Ahead::Forgotten) {
-            v.Picture2.dropAhead();
+            v.pictureAhead.dropAhead();
             v.pageAhead.drop();
         } else if (ahead == Ahead::Started)
             QCoreApplication::sendPostedEvents(); // the idle request starts the read
@@ -217,11 +217,11 @@ TEST_F(DecodeAhead, ReadsTheEntryOfTheNextStepOrTickWhileIdle)
     auto& v = makeAheadView();
     click(v, 0);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), path(1));
+    EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
     v.cmdNext.press();
-    EXPECT_EQ(v.Picture2.fileAhead(), QString()); // taken
+    EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), path(2));
+    EXPECT_EQ(v.pictureAhead.aheadFile(), path(2));
 
     // A running show's next tick comes first: a click during the show leaves its Num.
     boxes().answerInput(QStringLiteral("5"));
@@ -229,13 +229,13 @@ TEST_F(DecodeAhead, ReadsTheEntryOfTheNextStepOrTickWhileIdle)
     click(v, 3);
     ASSERT_EQ(v.Num, 1);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), path(1));
+    EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
 
     // Nothing full-size is read ahead in thumbnail mode.
     v.cmdStop.press();
     v.cmdThumbs.press();
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), QString());
+    EXPECT_EQ(v.pictureAhead.aheadFile(), QString());
 }
 
 // Fitted and own-size pictures of one file differ: each is taken only for the display it was
@@ -279,15 +279,15 @@ TEST_F(DecodeAhead, WhileFittingTheNextPictureIsReadAheadFitted)
     v.FitPicture();
     EXPECT_EQ(v.Picture2.Width(), 750); // fits already
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), path(1));
+    EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
     v.cmdNext.press();
-    EXPECT_EQ(v.Picture2.fileAhead(), QString()); // taken
+    EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
     EXPECT_EQ(v.Picture2.Width(), 753);
     EXPECT_EQ(v.Picture2.Height(), 505); // 760x510 scaled by 753/760
     EXPECT_FALSE(v.HScroll1.Visible());
     EXPECT_FALSE(v.VScroll1.Visible());
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), path(2));
+    EXPECT_EQ(v.pictureAhead.aheadFile(), path(2));
     v.ActualSize();
     tk::finishWorkAhead();
     v.cmdNext.press();
@@ -316,23 +316,23 @@ TEST_F(DecodeAhead, PrevRightAfterNextTakesThePictureLeftAndNextTakesItBackWitho
     click(v, 1);
     const qint64 first = v.Picture2.picture().image().cacheKey();
     v.cmdNext.press();
-    EXPECT_EQ(v.Picture2.fileKept(), path(1));
+    EXPECT_EQ(v.pictureAhead.keptFile(), path(1));
     const qint64 second = v.Picture2.picture().image().cacheKey();
     ASSERT_NE(second, first);
     v.cmdPrevious.press();
     EXPECT_EQ(v.Picture2.picture().image().cacheKey(), first);
-    EXPECT_EQ(v.Picture2.fileKept(), path(2));
+    EXPECT_EQ(v.pictureAhead.keptFile(), path(2));
 
     // The picture left is the next step's: it goes ahead as it is, with no read.
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(v.Picture2.fileAhead(), path(2));
-    EXPECT_EQ(v.Picture2.fileKept(), QString());
+    EXPECT_EQ(v.pictureAhead.aheadFile(), path(2));
+    EXPECT_EQ(v.pictureAhead.keptFile(), QString());
     v.cmdNext.press();
     EXPECT_EQ(v.Picture2.picture().image().cacheKey(), second);
 
     // A jump keeps the picture it leaves too.
     click(v, 3);
-    EXPECT_EQ(v.Picture2.fileKept(), path(2));
+    EXPECT_EQ(v.pictureAhead.keptFile(), path(2));
     click(v, 2);
     EXPECT_EQ(v.Picture2.picture().image().cacheKey(), second);
 }
@@ -344,14 +344,14 @@ TEST_F(DecodeAhead, AKeptPictureWhoseFileChangedShowsWhatAFreshReadShows)
         auto& v = makeAheadView();
         click(v, 0);
         v.cmdNext.press();
-        ASSERT_EQ(v.Picture2.fileKept(), path(0));
+        ASSERT_EQ(v.pictureAhead.keptFile(), path(0));
         change.apply(path(0));
         v.cmdPrevious.press();
         const Observed seen = observe(v);
 
         // The same step with nothing kept reads the changed file afresh.
         click(v, 1);
-        v.Picture2.dropAhead();
+        v.pictureAhead.dropAhead();
         v.cmdPrevious.press();
         EXPECT_EQ(seen, observe(v));
         EXPECT_EQ(seen.label, QStringLiteral("Showing: a1.bmp"));
@@ -370,16 +370,16 @@ TEST_F(DecodeAhead, ThePictureKeptIsDroppedWhenTheFolderOrTheModeChanges)
     auto& v = makeAheadView();
     click(v, 0);
     v.cmdNext.press();
-    ASSERT_EQ(v.Picture2.fileKept(), path(0));
+    ASSERT_EQ(v.pictureAhead.keptFile(), path(0));
     ASSERT_TRUE(v.Dir1.setPath(other));
-    EXPECT_EQ(v.Picture2.fileKept(), QString());
+    EXPECT_EQ(v.pictureAhead.keptFile(), QString());
     tk::finishWorkAhead();
 
     click(v, 0);
     v.cmdNext.press();
-    ASSERT_EQ(v.Picture2.fileKept(), QDir(other).filePath(name(0)));
+    ASSERT_EQ(v.pictureAhead.keptFile(), QDir(other).filePath(name(0)));
     v.cmdThumbs.press();
-    EXPECT_EQ(v.Picture2.fileKept(), QString());
+    EXPECT_EQ(v.pictureAhead.keptFile(), QString());
     v.cmdThumbs.press();
     v.cmdPrevious.press();
     EXPECT_EQ(
@@ -394,7 +394,7 @@ TEST_F(DecodeAhead, AFileChangedAfterItWasReadAheadShowsWhatAFreshReadShows)
         auto& v = makeAheadView();
         click(v, 0);
         tk::finishWorkAhead();
-        ASSERT_EQ(v.Picture2.fileAhead(), path(1));
+        ASSERT_EQ(v.pictureAhead.aheadFile(), path(1));
         change.apply(path(1));
         v.cmdNext.press();
         const Observed seen = observe(v);
@@ -533,16 +533,16 @@ TEST_F(DecodeAhead, AFolderChangedWhileReadingAheadShowsNothingOfTheOldFolder)
     auto& v = makeAheadView();
     click(v, 0);
     QCoreApplication::sendPostedEvents(); // reading a2.bmp of this folder has begun
-    ASSERT_EQ(v.Picture2.fileAhead(), path(1));
+    ASSERT_EQ(v.pictureAhead.aheadFile(), path(1));
     ASSERT_TRUE(v.Dir1.setPath(other));
-    EXPECT_EQ(v.Picture2.fileAhead(), QString());
+    EXPECT_EQ(v.pictureAhead.aheadFile(), QString());
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), QString());
+    EXPECT_EQ(v.pictureAhead.aheadFile(), QString());
     v.cmdNext.press();
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: a1.bmp"));
     EXPECT_EQ(colourIn(v.Picture2.picture()), colours[2]);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.Picture2.fileAhead(), QDir(other).filePath(name(1)));
+    EXPECT_EQ(v.pictureAhead.aheadFile(), QDir(other).filePath(name(1)));
     v.cmdNext.press();
     EXPECT_EQ(colourIn(v.Picture2.picture()), colours[3]);
 }

@@ -203,7 +203,7 @@ TEST_F(FitAndZoom, PhotosAndMetafilesAreDecodedAtTheShownSize)
 {
     const QString wmf = folder() + QStringLiteral("/drawing.wmf");
     ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVUE_SOURCE_DIR "/samples/drawing.wmf"), wmf));
-    const std::optional<QSize> drawing = tk::NaturalSize(wmf);
+    const std::optional<QSize> drawing = tk::naturalSize(wmf);
     ASSERT_TRUE(drawing.has_value());
     auto& v = showing({ { QStringLiteral("photo.jpg"), 1600, 1200 } });
     ASSERT_EQ(v.File1.FileName(), QStringLiteral("drawing.wmf"));

@@ -1,8 +1,8 @@
 #include "toolkit/pictures/embedded_picture.h"
 
+#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/pictures/picture_size.h"
 
 #include <QBuffer>
 #include <QColorSpace>

@@ -11,17 +11,7 @@
 
 namespace tk {
 
-/// The scale that fits a picture of `natural` size into `area`: down to it, never up, the
-/// aspect ratio kept.
-double FitScale(QSize natural, QSize area);
-
-/// A picture of `natural` size at `scale`, each side rounded down to whole pixels (at least 1).
-QSize ScaledSize(QSize natural, double scale);
-
-/// Whether a scale shows the picture at its own size.
-bool IsOwnScale(double scale);
-
-/// Reads a picture fitted into `fitInto` (FitScale), decoded straight to that size; at its own
+/// Reads a picture fitted into `fitInto` (fitScale), decoded straight to that size; at its own
 /// size when it fits already or `fitInto` is invalid. `identity` receives the identity of the
 /// file as it was read, or nothing when it was not read. A large picture shows its top rows to
 /// `first` before the rest is decoded, where it can. Never throws.

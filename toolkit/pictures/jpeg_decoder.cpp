@@ -1,9 +1,9 @@
 #include "toolkit/pictures/jpeg_decoder.h"
 
-#include "toolkit/pictures/decode_threads.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_buffers.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <QThread>
 

@@ -104,7 +104,7 @@ std::optional<QSize> decodedSize(const QString& path)
 }
 } // namespace
 
-std::optional<QSize> NaturalSize(const QString& path)
+std::optional<QSize> naturalSize(const QString& path)
 {
     try {
         const std::optional<PictureHeader> file = openPictureHeader(path);

@@ -11,6 +11,6 @@ namespace tk {
 /// icon file's largest picture), read from the file's header where the header tells it: a
 /// JPEG, GIF or BMP is not read past its first few hundred kilobytes. Gives nothing for a file
 /// that cannot be read.
-std::optional<QSize> NaturalSize(const QString& path);
+std::optional<QSize> naturalSize(const QString& path);
 
 } // namespace tk

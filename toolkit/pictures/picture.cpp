@@ -1,10 +1,9 @@
 #include "toolkit/pictures/picture.h"
 
+#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/metafile/metafile.h"
-#include "toolkit/pictures/picture_decode.h"
 #include "toolkit/pictures/picture_file.h"
-#include "toolkit/pictures/picture_size.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/file_identity.h"
-#include "toolkit/pictures/picture_size.h"
 
 #include <QByteArray>
 #include <QString>

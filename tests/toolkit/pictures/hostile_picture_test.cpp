@@ -2,7 +2,7 @@
 // them and a single one cost, measured as the peak memory of a process that reads them.
 #include "support/hostile_pictures.h"
 #include "support/jpeg_writer.h"
-#include "toolkit/pictures/picture_decode.h"
+#include "toolkit/pictures/picture.h"
 
 #include <QDir>
 #include <QFile>

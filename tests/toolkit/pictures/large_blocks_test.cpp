@@ -1,5 +1,5 @@
-#include "toolkit/pictures/decode_threads.h"
 #include "toolkit/pictures/picture_file.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <QFile>
 #include <QTemporaryDir>

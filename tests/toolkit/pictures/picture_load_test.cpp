@@ -2,7 +2,6 @@
 #include "support/icon_writer.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/pictures/picture_decode.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -636,7 +635,7 @@ TEST_F(PictureLoad, NaturalSizeIsTheLoadedSize)
         SCOPED_TRACE(file.toStdString());
         const auto picture = tk::LoadPicture(file);
         ASSERT_TRUE(picture.has_value());
-        EXPECT_EQ(tk::NaturalSize(file), QSize(picture->width(), picture->height()));
+        EXPECT_EQ(tk::naturalSize(file), QSize(picture->width(), picture->height()));
     }
 }
 
@@ -650,8 +649,8 @@ TEST_F(PictureLoad, NaturalSizeComesFromTheHeaderAndNothingFromAnUnreadableFile)
     big.append(QByteArray(512 << 10, '\0'));
     const QString photo = write(QStringLiteral("big.jpg"), big);
     EXPECT_FALSE(tk::LoadPicture(photo).has_value());
-    EXPECT_EQ(tk::NaturalSize(photo), QSize(6000, 4000));
-    EXPECT_EQ(tk::NaturalSize(write(QStringLiteral("turned.jpg"), withOrientation(big, 8))),
+    EXPECT_EQ(tk::naturalSize(photo), QSize(6000, 4000));
+    EXPECT_EQ(tk::naturalSize(write(QStringLiteral("turned.jpg"), withOrientation(big, 8))),
         QSize(4000, 6000));
 
     const QString unreadable[] = {
@@ -664,7 +663,7 @@ TEST_F(PictureLoad, NaturalSizeComesFromTheHeaderAndNothingFromAnUnreadableFile)
     };
     for (const QString& file : unreadable) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_FALSE(tk::NaturalSize(file).has_value());
+        EXPECT_FALSE(tk::naturalSize(file).has_value());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "toolkit/pictures/picture_ahead.h"
+#include "toolkit/pictures/ahead/picture_ahead.h"
 
 #include "toolkit/pictures/fitted_picture.h"
 

@@ -1,7 +1,7 @@
-#include "toolkit/pictures/page_ahead.h"
+#include "toolkit/pictures/ahead/page_ahead.h"
 
-#include "toolkit/pictures/picture_batch.h"
-#include "toolkit/pictures/picture_decode.h"
+#include "toolkit/pictures/ahead/picture_batch.h"
+#include "toolkit/pictures/picture.h"
 
 #include <QObject>
 #include <QSet>
@@ -143,7 +143,7 @@ std::vector<std::optional<Picture>> PageAhead::readHere(const std::vector<QStrin
     for (const QString& path : paths)
         identities.push_back(identityOf(path));
     std::vector<std::optional<Picture>> pictures
-        = paths.empty() ? std::vector<std::optional<Picture>>() : LoadPictures(paths, m_size);
+        = paths.empty() ? std::vector<std::optional<Picture>>() : loadPictures(paths, m_size);
     for (size_t i = 0; i < paths.size(); ++i) {
         if (pictures[i] && identities[i])
             m_held.insert(paths[i], Read { identities[i], pictures[i] });

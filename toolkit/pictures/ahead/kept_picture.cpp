@@ -1,4 +1,4 @@
-#include "toolkit/pictures/kept_picture.h"
+#include "toolkit/pictures/ahead/kept_picture.h"
 
 #include "toolkit/pictures/natural_size.h"
 
@@ -35,7 +35,7 @@ void KeptPicture::makeRoom(const Picture& shown, const QString& aheadPath)
     if (!m_kept)
         return;
     // A 32-bit pixel each, as every full-size picture is held.
-    const QSize ahead = NaturalSize(aheadPath).value_or(QSize());
+    const QSize ahead = naturalSize(aheadPath).value_or(QSize());
     const qint64 aheadBytes = ahead.isValid() ? qint64(ahead.width()) * ahead.height() * 4 : 0;
     if (pixelBytes(m_kept->picture) + pixelBytes(shown) + aheadBytes > m_room)
         m_kept.reset();

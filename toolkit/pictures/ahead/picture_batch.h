@@ -14,6 +14,6 @@ namespace tk {
 /// does, on worker threads. Result i belongs to paths[i] and is nothing where that file cannot
 /// be read. A path given more than once is read once and its picture shared. Returns when all
 /// are read; holds no full-size picture beyond the one each worker is decoding.
-std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& paths, QSize size);
+std::vector<std::optional<Picture>> loadPictures(const std::vector<QString>& paths, QSize size);
 
 } // namespace tk

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "toolkit/pictures/ahead/picture_ahead.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture.h"
-#include "toolkit/pictures/picture_ahead.h"
 
 #include <QHash>
 #include <QSize>
@@ -30,7 +30,7 @@ public:
     PageAhead();
     ~PageAhead() override;
 
-    /// Reads the pictures as LoadPictures(paths, size) does, taking those held or read ahead, and
+    /// Reads the pictures as loadPictures(paths, size) does, taking those held or read ahead, and
     /// holds them as the page last loaded; of the rest only the page loaded before stays held.
     std::vector<std::optional<Picture>> load(const Page& paths, QSize size);
     /// The next time the program is idle, asks `target` for the pages to read ahead at `size`,

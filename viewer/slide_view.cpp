@@ -1,8 +1,9 @@
+#include "viewer/slide_view.h"
+
 #include "toolkit/app.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/platform/file_name.h"
 #include "toolkit/units.h"
-#include "viewer/slide_view.h"
 
 static void initViewerPictures()
 {
@@ -228,6 +229,7 @@ void SlideView::Form_Unload(std::int16_t&)
 void SlideView::cmdExit_Click()
 {
     Picture1.setPicture(tk::LoadPicture());
+    pictureAhead.dropAll();
     Picture2.setPicture(tk::LoadPicture());
     for (tk::Image* image : images)
         image->setPicture(tk::LoadPicture());

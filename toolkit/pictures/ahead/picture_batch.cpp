@@ -1,7 +1,7 @@
-#include "toolkit/pictures/picture_batch.h"
+#include "toolkit/pictures/ahead/picture_batch.h"
 
+#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/picture_file.h"
-#include "toolkit/pictures/picture_size.h"
 
 #include <QHash>
 #include <QSemaphore>
@@ -57,7 +57,7 @@ std::vector<QString> distinctPaths(const std::vector<QString>& paths, std::vecto
 }
 } // namespace
 
-std::vector<std::optional<Picture>> LoadPictures(const std::vector<QString>& paths, QSize size)
+std::vector<std::optional<Picture>> loadPictures(const std::vector<QString>& paths, QSize size)
 {
     std::vector<size_t> of;
     const std::vector<QString> distinct = distinctPaths(paths, of);

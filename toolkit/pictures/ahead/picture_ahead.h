@@ -1,10 +1,10 @@
 #pragma once
 
-#include "toolkit/pictures/decode_threads.h"
+#include "toolkit/pictures/ahead/kept_picture.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/first_rows.h"
-#include "toolkit/pictures/kept_picture.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <QSize>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "toolkit/pictures/decode_threads.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "toolkit/pictures/picture_size.h"
+#include "toolkit/pictures/decode_cost.h"
 
 #include "toolkit/pictures/jpeg_exif.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/pictures/decode_threads.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +55,14 @@ std::vector<int> meetingRound(int count)
     return seen;
 }
 
-TEST(DecodeThreads, TasksOfAGroupRunTogetherAndWaitEndsWhenAllHaveEnded)
+TEST(TaskGroup, TasksOfAGroupRunTogetherAndWaitEndsWhenAllHaveEnded)
 {
     const std::vector<int> first = meetingRound(4);
     for (const int runs : first)
         EXPECT_GE(runs, 1); // written by every task before wait returned
 }
 
-TEST(DecodeThreads, TheThreadsOfOneGroupServeTheNext)
+TEST(TaskGroup, TheThreadsOfOneGroupServeTheNext)
 {
     const int count = 3;
     meetingRound(count);
@@ -71,7 +71,7 @@ TEST(DecodeThreads, TheThreadsOfOneGroupServeTheNext)
         EXPECT_GE(second[size_t(i)], 2) << "task " << i << " ran on a thread new to it";
 }
 
-TEST(DecodeThreads, ATaskMayWaitForAGroupOfItsOwn)
+TEST(TaskGroup, ATaskMayWaitForAGroupOfItsOwn)
 {
     const int outer = 3;
     const int inner = 3;
