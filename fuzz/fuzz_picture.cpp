@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // What the loader promises of every picture it gives.
     const QSize got(picture->width(), picture->height());
-    if (got.isEmpty() || (target.isValid() && got != target)
-        || qint64(got.width()) * got.height() * 4 > tk::maxDecodedBytes)
+    if (got.isEmpty() || (target.isValid() && got != target) || !tk::withinDecodedLimit(got.size()))
         std::abort();
     return 0;
 }

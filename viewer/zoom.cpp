@@ -89,8 +89,7 @@ void SlideView::ZoomPicture(int steps)
         const double candidate = steps > 0 ? *next : *(next - 1);
         const QSize size = tk::scaledSize(*natural, candidate);
         if (size.width() - Picture1.Width() > largestOverhang
-            || size.height() - Picture1.Height() > largestOverhang
-            || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)
+            || size.height() - Picture1.Height() > largestOverhang || !tk::withinDecodedLimit(size))
             break;
         scale = candidate;
     }

@@ -1,18 +1,12 @@
 #pragma once
 
-#include <QByteArray>
+#include "toolkit/pictures/header_reader.h"
+
 #include <QSize>
 
-#include <functional>
 #include <optional>
 
 namespace tk {
-
-/// Reads up to `count` bytes of a picture file from `offset`; fewer, or none, past its end.
-using HeaderReader = std::function<QByteArray(qint64 offset, qsizetype count)>;
-
-/// A reader over bytes held in memory.
-HeaderReader headerReader(const QByteArray& bytes);
 
 /// What decoding a raster picture takes, read from its format's own headers.
 struct RasterCost
@@ -25,14 +19,16 @@ struct RasterCost
     qint64 pixels = 0;
     /// For an icon file: the entry shown, the largest by its own header.
     int iconEntry = 0;
+    /// The picture's own size as its header gives it, before any EXIF turn.
+    QSize size;
 };
 
-/// The cost of decoding a BMP, GIF, ICO, JPEG or PNG to `target` (its natural size when
-/// `target` is invalid) as the program decodes it. Nothing for other data or a header that
-/// cannot be read.
-std::optional<RasterCost> rasterCost(const HeaderReader& read, QSize target);
-
-/// A JPEG's size as its frame header gives it, before any EXIF turn; nothing for other data.
-std::optional<QSize> storedJpegSize(const HeaderReader& read);
+/// The cost of decoding a picture of one format to `target` (its natural size when `target` is
+/// invalid) as the program decodes it; nothing for other data or a header that cannot be read.
+std::optional<RasterCost> jpegCost(const HeaderReader& read, QSize target);
+std::optional<RasterCost> gifCost(const HeaderReader& read, QSize target);
+std::optional<RasterCost> bmpCost(const HeaderReader& read, QSize target);
+std::optional<RasterCost> iconCost(const HeaderReader& read, QSize target);
+std::optional<RasterCost> pngCost(const HeaderReader& read, QSize target);
 
 } // namespace tk

@@ -1,8 +1,9 @@
 #include "toolkit/pictures/embedded_picture.h"
 
-#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/jpeg_decoder.h"
+#include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_format.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -104,7 +105,7 @@ std::optional<QImage> readWithQt(const QByteArray& bytes, qint64 maxPixels,
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     const qint64 pixels = qint64(size.width()) * size.height();
-    if (!size.isValid() || pixels > maxPixels || pixels * 4 > maxDecodedBytes)
+    if (!size.isValid() || pixels > maxPixels || !withinDecodedLimit(size))
         return std::nullopt;
     auto share = std::make_unique<Share>(cost ? cost->bytes : pixels * 8);
     if (scaled.isValid())
@@ -117,12 +118,13 @@ std::optional<QImage> readWithQt(const QByteArray& bytes, qint64 maxPixels,
 
 // The size of a JPEG of `stored` pixels decoded at 1/`reduction`: invalid, for its stored size,
 // unless it is reduced.
-QSize reducedSize(const std::optional<QSize>& stored, int reduction)
+QSize reducedSize(const std::optional<jpeg::Frame>& stored, int reduction)
 {
     if (!stored || reduction <= 1)
         return {};
-    const auto side = [reduction](int length) { return (length + reduction - 1) / reduction; };
-    return QSize(side(stored->width()), side(stored->height()));
+    const auto side
+        = [reduction](qint64 length) { return int((length + reduction - 1) / reduction); };
+    return QSize(side(stored->width), side(stored->height));
 }
 } // namespace
 
@@ -138,10 +140,11 @@ std::optional<ReducedPicture> decodeEmbeddedPictureReduced(
 {
     const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     const HeaderReader read = headerReader(data);
-    const QSize target = reducedSize(storedJpegSize(read), reduction);
+    const PictureFormat* known = rasterFormat(read);
+    const bool jpeg = known && known->id == FormatId::Jpeg;
+    const QSize target = reducedSize(jpeg ? jpeg::readFrame(read) : std::nullopt, reduction);
     const int reducedBy = target.isValid() ? reduction : 1;
-    const std::optional<RasterCost> cost = rasterCost(read, target);
-    const bool jpeg = data.startsWith("\xff\xd8\xff");
+    const std::optional<RasterCost> cost = known ? known->cost(read, target) : std::nullopt;
     if (jpeg && !cost)
         return std::nullopt;
     if (cost && (cost->pixels > maxPixels || cost->bytes > maxDecodedBytes))

@@ -1,6 +1,7 @@
 #include "toolkit/pictures/jpeg_decoder.h"
 
 #include "toolkit/pictures/jpeg_exif.h"
+#include "toolkit/pictures/jpeg_markers.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_buffers.h"
 #include "toolkit/pictures/task_group.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <vector>
@@ -53,28 +53,11 @@ void onProgress(j_common_ptr info)
 // limit): for the files left to Qt's reader, which sets no limit of its own.
 int scanCount(const QByteArray& bytes)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
     int scans = 0;
-    for (qsizetype at = 2; scans <= maxScans && at + 1 < size;) {
-        // Entropy-coded data and stray bytes hold no 0xff but before 0x00 or a restart marker.
-        const void* next = std::memchr(data + at, 0xff, size_t(size - 1 - at));
-        if (!next)
-            break;
-        at = static_cast<const unsigned char*>(next) - data;
-        const unsigned char marker = data[at + 1];
-        if (marker == 0xd9)
-            break;
-        if (marker == 0xff || marker == 0x00 || marker == 0x01
-            || (marker >= 0xd0 && marker <= 0xd7)) {
-            at += marker == 0xff ? 1 : 2;
-            continue;
-        }
-        scans += marker == 0xda ? 1 : 0;
-        if (at + 3 >= size)
-            break;
-        at += 2 + (data[at + 2] << 8 | data[at + 3]);
-    }
+    walkSegments(headerReader(bytes), StrayBytes::Skip, [&](const Segment& segment) {
+        scans += segment.code == marker::sos ? 1 : 0;
+        return scans <= maxScans;
+    });
     return scans;
 }
 
@@ -282,7 +265,7 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation
     if (!convertible(head.info.jpeg_color_space))
         return scanCount(bytes) > maxScans ? Outcome::Unreadable : Outcome::Unsupported;
     const QSize natural(int(head.info.image_width), int(head.info.image_height));
-    if (qint64(natural.width()) * natural.height() * 4 > maxDecodedBytes)
+    if (!withinDecodedLimit(natural))
         return Outcome::Unreadable;
     const int turn = orientation == Orientation::Exif ? orientationOf(head.info) : 1;
     const QSize stored = target.isValid() && swapsAxes(turn) ? target.transposed() : target;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/file_identity.h"
+#include "toolkit/pictures/header_reader.h"
 
 #include <QByteArray>
 #include <QString>

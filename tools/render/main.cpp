@@ -24,7 +24,7 @@ std::optional<QSize> parseSize(const QString& text)
         return std::nullopt;
     const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
     // The target is bounded as every decoded picture is.
-    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > tk::maxDecodedBytes)
+    if (size.isEmpty() || !tk::withinDecodedLimit(size))
         return std::nullopt;
     return size;
 }

@@ -36,7 +36,7 @@ void KeptPicture::makeRoom(const Picture& shown, const QString& aheadPath)
         return;
     // A 32-bit pixel each, as every full-size picture is held.
     const QSize ahead = naturalSize(aheadPath).value_or(QSize());
-    const qint64 aheadBytes = ahead.isValid() ? qint64(ahead.width()) * ahead.height() * 4 : 0;
+    const qint64 aheadBytes = decodedBytes(ahead);
     if (pixelBytes(m_kept->picture) + pixelBytes(shown) + aheadBytes > m_room)
         m_kept.reset();
 }

@@ -1,7 +1,7 @@
 #include "toolkit/pictures/ahead/picture_batch.h"
 
-#include "toolkit/pictures/decode_cost.h"
 #include "toolkit/pictures/picture_file.h"
+#include "toolkit/pictures/picture_format.h"
 
 #include <QHash>
 #include <QSemaphore>
@@ -27,8 +27,7 @@ int costKib(const QString& path, QSize size)
     if (!file)
         return 1;
     const std::optional<RasterCost> raster = rasterCost(file->read, size);
-    const qint64 decoded
-        = raster ? raster->bytes : qint64(size.width()) * std::max(size.height(), 0) * 4;
+    const qint64 decoded = raster ? raster->bytes : decodedBytes(size);
     return static_cast<int>(std::min(budgetKib, (file->size + decoded) / 1024 + 1));
 }
 

@@ -95,7 +95,7 @@ std::optional<QSize> emfSize(const EmfInfo& info)
 /// A white picture of `size` that `draw(painter)` draws on with an antialiasing painter.
 template <typename Draw> std::optional<QImage> drawPicture(QSize size, Draw draw)
 {
-    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > maxDecodedBytes)
+    if (size.isEmpty() || !withinDecodedLimit(size))
         return std::nullopt;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

@@ -1,0 +1,90 @@
+#include "toolkit/pictures/picture_format.h"
+
+#include "toolkit/pictures/jpeg_decoder.h"
+#include "toolkit/pictures/jpeg_frame.h"
+#include "toolkit/pictures/metafile/metafile.h"
+#include "toolkit/pictures/qt_reader.h"
+
+#include <array>
+
+namespace tk {
+
+namespace {
+// The program's own decoder, and Qt's reader for the colour spaces it leaves (CMYK, YCCK).
+QImage decodeJpeg(const RasterRead& read)
+{
+    QImage image;
+    const jpeg::Outcome outcome
+        = jpeg::decode(read.bytes, read.size, image, jpeg::Orientation::Exif, read.first);
+    return outcome == jpeg::Outcome::Unsupported ? decodeWithQt(read, "jpeg") : image;
+}
+
+std::optional<QSize> jpegSize(const HeaderReader& read)
+{
+    const std::optional<jpeg::Frame> frame = jpeg::readFrame(read, jpeg::Until::FrameHeader);
+    return frame ? std::optional(jpeg::shownSize(*frame)) : std::nullopt;
+}
+
+// The size of the picture a cost was read for, before any turn; nothing for an empty one.
+template <std::optional<RasterCost> (*cost)(const HeaderReader&, QSize)>
+std::optional<QSize> costedSize(const HeaderReader& read)
+{
+    const std::optional<RasterCost> found = cost(read, {});
+    return found && !found->size.isEmpty() ? std::optional(found->size) : std::nullopt;
+}
+
+const std::array formats {
+    PictureFormat { FormatId::Jpeg, "jpeg", true,
+        [](const Header& first) { return first.startsWith("\xff\xd8\xff"); }, jpegCost, jpegSize,
+        decodeJpeg },
+    PictureFormat { FormatId::Gif, "gif", true,
+        [](const Header& first) {
+            return first.startsWith("GIF87a") || first.startsWith("GIF89a");
+        },
+        gifCost, [](const HeaderReader& read) { return qtHeaderSize(read, "gif"); },
+        [](const RasterRead& read) { return decodeWithQt(read, "gif"); } },
+    PictureFormat { FormatId::Bmp, "bmp", true,
+        [](const Header& first) { return first.startsWith("BM"); }, bmpCost,
+        [](const HeaderReader& read) { return qtHeaderSize(read, "bmp"); },
+        [](const RasterRead& read) { return decodeWithQt(read, "bmp"); } },
+    PictureFormat { FormatId::Png, "png", false,
+        [](const Header& first) { return first.startsWith("\x89PNG\r\n\x1a\n"); }, pngCost,
+        costedSize<pngCost>, [](const RasterRead& read) { return decodeWithQt(read, "png"); } },
+    // A directory of pictures: a reserved 0, the type of an icon (1) or cursor (2), a count.
+    PictureFormat { FormatId::Icon, "ico", true,
+        [](const Header& first) {
+            return first.has(6) && first.le16(0) == 0 && (first.le16(2) == 1 || first.le16(2) == 2)
+                && first.le16(4) != 0;
+        },
+        iconCost, costedSize<iconCost>,
+        [](const RasterRead& read) { return decodeWithQt(read, "ico"); } },
+};
+
+// The first bytes every format is told by.
+constexpr qsizetype firstBytes = 16;
+} // namespace
+
+const PictureFormat* rasterFormat(const HeaderReader& read)
+{
+    const Header first(read, 0, firstBytes);
+    for (const PictureFormat& format : formats) {
+        if (format.matches(first))
+            return &format;
+    }
+    return nullptr;
+}
+
+std::optional<RasterCost> rasterCost(const HeaderReader& read, QSize target)
+{
+    const PictureFormat* format = rasterFormat(read);
+    return format ? format->cost(read, target) : std::nullopt;
+}
+
+bool isMetafile(const QString& path, const QByteArray& head)
+{
+    return path.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".emf"), Qt::CaseInsensitive)
+        || metafile::looksLikeMetafile(head);
+}
+
+} // namespace tk

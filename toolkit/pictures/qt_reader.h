@@ -1,0 +1,17 @@
+#pragma once
+
+#include "toolkit/pictures/picture_format.h"
+
+#include <QImage>
+
+namespace tk {
+
+/// Decodes a raster picture with Qt's reader of its format `name`, in its EXIF orientation and
+/// scaled to a valid `RasterRead::size`; the null image when Qt sees another format, or when
+/// the picture it gives is over the program's limit.
+QImage decodeWithQt(const RasterRead& read, const char* name);
+
+/// The size Qt's reader of format `name` tells from the file's head; nothing for another format.
+std::optional<QSize> qtHeaderSize(const HeaderReader& read, const char* name);
+
+} // namespace tk
