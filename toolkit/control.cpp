@@ -32,6 +32,11 @@ void Control::setVisible(bool visible)
 {
     m_widget->setVisible(visible);
 }
+void Control::setTabAfter(const Control& previous)
+{
+    QWidget::setTabOrder(previous.m_widget, m_widget);
+}
+
 QString Control::ToolTipText() const
 {
     return m_widget->toolTip();

@@ -60,6 +60,9 @@ public:
     QString ToolTipText() const;
     void setToolTipText(const QString& text);
 
+    /// Moves the control in the window's tab order to come right after `previous`.
+    void setTabAfter(const Control& previous);
+
     QWidget* widget() const { return m_widget; }
 
 protected:

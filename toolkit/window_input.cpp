@@ -50,6 +50,12 @@ bool listMoves(const QKeyEvent& key)
     }
 }
 
+bool arrowKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Left || key.key() == Qt::Key_Right || key.key() == Qt::Key_Up
+        || key.key() == Qt::Key_Down;
+}
+
 // A menu bar being walked with the keyboard keeps every key: its arrows and Enter, and Esc,
 // which leaves it as the platform's menus are left.
 bool menuBarNeeds(QWidget* widget)
@@ -97,7 +103,8 @@ private:
         if (blocked())
             return false;
         // A character the window does not use goes on to the list's search by name.
-        if ((listOf(target) && listMoves(event)) || menuBarNeeds(target))
+        if ((listOf(target) && listMoves(event)) || menuBarNeeds(target)
+            || (target->property(arrowFocusProperty).toBool() && arrowKey(event)))
             return false;
         bool used = false;
         const KeyDown down = keyDown(event);
