@@ -32,6 +32,11 @@ void Control::setVisible(bool visible)
 {
     m_widget->setVisible(visible);
 }
+void Control::setAccessibleName(const QString& name)
+{
+    m_widget->setAccessibleName(name);
+}
+
 void Control::setTabAfter(const Control& previous)
 {
     QWidget::setTabOrder(previous.m_widget, m_widget);

@@ -164,6 +164,7 @@ SlideView::SlideView()
         captions[k]->setForeColor(highlightText);
         captions[k]->setVisible(false);
     }
+    nameForScreenReaders();
     wireEvents();
 }
 

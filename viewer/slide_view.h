@@ -189,6 +189,7 @@ private:
     static constexpr int restTop = 20;
 
     void wireEvents();
+    void nameForScreenReaders();
     /// The Dir1 folder, a separator and the selected name without its outer spaces.
     QString picturePath() const;
     /// The file that the next step or tick in full-size mode would show, read ahead while the
