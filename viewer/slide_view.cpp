@@ -162,6 +162,7 @@ SlideView::SlideView()
         images[k]->setVisible(false);
         captions[k]->setBackColor(menuText);
         captions[k]->setForeColor(highlightText);
+        captions[k]->setElided(true);
         captions[k]->setVisible(false);
     }
     nameForScreenReaders();
