@@ -100,6 +100,12 @@ public:
     bool ShowRun = false;
     bool ManAdvance = false;
 
+    /// Starts reading the named file of the start folder ahead, for the selection that shows
+    /// it once the viewer is shown; the empty name reads nothing.
+    void readAheadForStart(const QString& name);
+    /// Whether the picture read ahead for the start is done (read, or found unreadable).
+    bool startPictureReady() const;
+
     /// Shows the about box; set by the program's start-up.
     std::function<void()> aboutCommand;
 
