@@ -1,6 +1,7 @@
 #include "startup/program.h"
 #include "toolkit/app.h"
 #include "toolkit/platform/command_line.h"
+#include "toolkit/platform/qt_messages.h"
 
 #include <QApplication>
 
@@ -22,7 +23,7 @@ int main(int argc, char* argv[])
     const tk::CommandLine line = tk::parseCommandLine(argc, argv);
     if (const std::optional<int> status = tk::answerCommandLine(line, "lumivue", usageText))
         return *status;
-    tk::App::quietQtMessages();
+    tk::routeQtMessages("lumivue");
     // Qt sees the program's name only, so that no path is taken for one of its options.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

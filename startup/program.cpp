@@ -35,6 +35,10 @@ int run(const QStringList& paths)
     };
     LantraSplash splash(view);
     splash.handedOver = [&view, &place] { finishStart(view, place); };
+    if (!place.file.isEmpty() || !place.problem.isEmpty()) {
+        view.readAheadForStart(place.file);
+        splash.viewerReady = [&view] { return view.startPictureReady(); };
+    }
     splash.Show();
     return QApplication::exec();
 }

@@ -2,6 +2,8 @@
 
 #include "toolkit/app.h"
 
+#include <algorithm>
+
 static void initStartupPictures()
 {
     Q_INIT_RESOURCE(startup_pictures);
@@ -14,6 +16,10 @@ using tk::twipsRect;
 const QString arial = QStringLiteral("Arial");
 // The splash stands for three seconds unless a key or a click dismisses it first.
 constexpr int showMilliseconds = 3000;
+// With a picture handed over it stands at least this long, then looks this often whether the
+// viewer can show the picture.
+constexpr int shortestMilliseconds = 500;
+constexpr int readyCheckMilliseconds = 50;
 } // namespace
 
 LantraSplash::LantraSplash(tk::Form& viewer)
@@ -68,7 +74,7 @@ void LantraSplash::Form_Load()
         + QString::number(tk::App::Minor()) + QLatin1Char('.')
         + QString::number(tk::App::Revision()));
     m_viewer.Hide();
-    Timer1.setInterval(showMilliseconds);
+    Timer1.setInterval(viewerReady ? shortestMilliseconds : showMilliseconds);
     Timer1.setEnabled(true);
 }
 
@@ -78,6 +84,14 @@ void LantraSplash::Form_KeyPress(std::int16_t&)
 }
 void LantraSplash::Timer1_Timer()
 {
+    if (viewerReady) {
+        m_shownFor += Timer1.Interval();
+        if (m_shownFor < showMilliseconds && !viewerReady()) {
+            Timer1.setInterval(
+                std::min<long long>(readyCheckMilliseconds, showMilliseconds - m_shownFor));
+            return;
+        }
+    }
     dismiss();
 }
 void LantraSplash::Frame1_Click()

@@ -31,9 +31,15 @@ public:
 
     /// Runs once the viewer is shown and the splash has closed.
     std::function<void()> handedOver;
+    /// Set when a picture was handed over on the command line: whether the viewer can show it
+    /// now. The splash then stands only until it can, at least half a second and at most the
+    /// three seconds it stands without one.
+    std::function<bool()> viewerReady;
 
 private:
     void dismiss();
+
+    long long m_shownFor = 0; // milliseconds counted by the timer's ticks while waiting
 
     tk::Form& m_viewer;
 };

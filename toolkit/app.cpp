@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <cstdlib>
-
 namespace tk {
 
 QString App::Title()
@@ -25,16 +23,6 @@ int App::Minor()
 int App::Revision()
 {
     return LUMIVUE_VERSION_PATCH;
-}
-
-void App::quietQtMessages()
-{
-#ifdef NDEBUG
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-        if (type == QtFatalMsg)
-            std::abort();
-    });
-#endif
 }
 
 } // namespace tk

@@ -12,10 +12,6 @@ struct App
     static int Major();
     static int Minor();
     static int Revision();
-
-    /// Keeps Qt's own messages (warnings about the platform and the like) off the error
-    /// stream in release builds: the program logs nothing. Debug builds still show them.
-    static void quietQtMessages();
 };
 
 } // namespace tk

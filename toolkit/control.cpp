@@ -32,6 +32,16 @@ void Control::setVisible(bool visible)
 {
     m_widget->setVisible(visible);
 }
+void Control::setAccessibleName(const QString& name)
+{
+    m_widget->setAccessibleName(name);
+}
+
+void Control::setTabAfter(const Control& previous)
+{
+    QWidget::setTabOrder(previous.m_widget, m_widget);
+}
+
 QString Control::ToolTipText() const
 {
     return m_widget->toolTip();

@@ -60,6 +60,12 @@ public:
     QString ToolTipText() const;
     void setToolTipText(const QString& text);
 
+    /// The name screen readers give the control; empty for the toolkit's own.
+    void setAccessibleName(const QString& name);
+
+    /// Moves the control in the window's tab order to come right after `previous`.
+    void setTabAfter(const Control& previous);
+
     QWidget* widget() const { return m_widget; }
 
 protected:

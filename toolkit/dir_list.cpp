@@ -33,6 +33,15 @@ QString childOf(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// An entry shows its depth by its indent; a screen reader says its name alone.
+QListWidgetItem* folderItem(const QIcon& icon, int depth, const QString& name)
+{
+    const QString shown = shownFileName(name);
+    auto* item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + shown);
+    item->setData(Qt::AccessibleTextRole, shown);
+    return item;
+}
+
 } // namespace
 
 DirList::DirList(Container& parent, Rect place, const QString& path)
@@ -98,12 +107,10 @@ std::shared_ptr<const FolderEntries> DirList::refill()
         const QString name = folder == QLatin1String("/")
             ? folder
             : folder.sliced(folder.lastIndexOf(QLatin1Char('/')) + 1);
-        m_list->addItem(
-            new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + shownFileName(name)));
+        m_list->addItem(folderItem(open, depth, name));
         m_entries.append(folder);
         ++depth;
     }
-    const QString indent(depth * 2, QLatin1Char(' '));
     auto read = std::make_shared<const FolderEntries>(FolderEntries::read(m_path));
     QStringList subfolders;
     read->forEach([&](const FolderEntries::Entry& entry) {
@@ -113,7 +120,7 @@ std::shared_ptr<const FolderEntries> DirList::refill()
     });
     naturalSort(subfolders);
     for (const QString& child : subfolders) {
-        m_list->addItem(new QListWidgetItem(closed, indent + shownFileName(child)));
+        m_list->addItem(folderItem(closed, depth, child));
         m_entries.append(childOf(m_path, child));
     }
     m_list->setCurrentRow(static_cast<int>(ancestors.size()) - 1);

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +58,23 @@ private:
 };
 
 namespace {
+// Keeps each entry within the list's visible width, so that a name longer than that is drawn
+// cut in the middle (the view's elide mode) rather than running off its right edge: photos of
+// one day differ towards the end of their names.
+class FittedNameDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            size.setWidth(std::min(size.width(), view->viewport()->width()));
+        return size;
+    }
+};
+
 // A list view that tells selection moves made by the user from those the view makes by
 // itself, such as giving the first entry the focus.
 class FileListView final : public QListView
@@ -253,6 +271,8 @@ FileList::FileList(Container& parent, Rect place, const QString& path, const QSt
     , m_pattern(pattern)
 {
     m_view->setUniformItemSizes(true);
+    m_view->setTextElideMode(Qt::ElideMiddle);
+    m_view->setItemDelegate(new FittedNameDelegate(m_view));
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setModel(m_model);

@@ -23,6 +23,19 @@ public:
     using QMainWindow::QMainWindow;
     std::function<bool()> closing; // returns whether the close goes ahead
 
+    // Once the events under way are done, an unloaded window gives back its native window,
+    // so that nothing of it stays among the program's windows (screen readers see them all).
+    void releaseWhenIdle()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isHidden())
+                    destroy();
+            },
+            Qt::QueuedConnection);
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
@@ -137,8 +150,10 @@ bool Form::unloadRequested()
 
 void Form::Unload()
 {
-    if (m_loaded && unloadRequested())
+    if (m_loaded && unloadRequested()) {
         m_window->hide();
+        static_cast<FormWindow*>(m_window)->releaseWhenIdle();
+    }
 }
 
 bool Form::isShown() const

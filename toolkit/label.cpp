@@ -3,6 +3,7 @@
 #include "toolkit/platform/file_name.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace tk {
@@ -43,7 +44,20 @@ QString Label::Caption() const
 void Label::setCaption(const QString& caption)
 {
     m_caption = caption;
-    m_label->setText(shownFileName(caption).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    showText();
+}
+
+void Label::showText()
+{
+    QString text = shownFileName(m_caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (m_elided) {
+        m_label->setAccessibleName(text);
+        const int room = m_label->contentsRect().width();
+        const QFontMetrics metrics(m_label->font());
+        if (metrics.horizontalAdvance(text) > room)
+            text = metrics.elidedText(text, Qt::ElideMiddle, room);
+    }
+    m_label->setText(text);
     fitText();
 }
 
@@ -53,7 +67,7 @@ void Label::setFont(const QString& family, double points, bool bold)
     font.setPointSizeF(points);
     font.setBold(bold);
     m_label->setFont(font);
-    fitText();
+    showText();
 }
 
 void Label::setAutoSize(bool autoSize)
@@ -61,6 +75,14 @@ void Label::setAutoSize(bool autoSize)
     m_autoSize = autoSize;
     m_label->setWordWrap(!autoSize);
     fitText();
+}
+
+void Label::setElided(bool elided)
+{
+    m_elided = elided;
+    m_label->setWordWrap(!elided && !m_autoSize);
+    m_label->setAccessibleName({});
+    showText();
 }
 
 void Label::fitText()

@@ -1,5 +1,6 @@
 #include "toolkit/picture_box.h"
 
+#include "toolkit/accessible_picture.h"
 #include "toolkit/dispatch.h"
 
 #include <QMouseEvent>
@@ -75,6 +76,7 @@ PictureBox::PictureBox(Container& parent, Rect place)
     w->picture = &m_picture;
     w->border = m_border;
     w->setAttribute(Qt::WA_NoMousePropagation);
+    announcePicture(w);
 }
 
 void PictureBox::setPicture(Picture picture)
@@ -168,6 +170,7 @@ Image::Image(Container& parent, Rect place, bool border)
     w->border = border;
     w->clicked = [this] { dispatch(Click); };
     w->setAttribute(Qt::WA_NoMousePropagation);
+    announcePicture(w, &Click);
 }
 
 void Image::setPicture(Picture picture)

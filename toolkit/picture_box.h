@@ -51,12 +51,16 @@ public:
     /// The size at which a picture fills the control inside its border.
     int innerWidth() const;
     int innerHeight() const;
+    /// Whether Tab stops at the image. One that holds the focus opens with Enter or Space
+    /// through its Click, and the arrow keys move the focus to the next such image beside it.
+    void setTabStop(bool tabStop);
 
     std::function<void()> Click;
 
 private:
     Picture m_picture;
     bool m_border;
+    QObject* m_keys = nullptr; // the key handling of a tab stop, owned by the widget
 };
 
 } // namespace tk

@@ -8,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -35,23 +34,8 @@ QWidget* listOf(QWidget* widget)
     return nullptr;
 }
 
-const QAbstractItemModel* modelOf(QWidget* list)
-{
-    if (auto* view = qobject_cast<QAbstractItemView*>(list))
-        return view->model();
-    return static_cast<QComboBox*>(list)->model();
-}
-
-// A character typed, which a list takes for its search by name.
-bool typed(const QKeyEvent& key)
-{
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint() && !(key.modifiers() & Qt::ControlModifier);
-}
-
-// A list moves its selection with these keys, and jumps to a name with a character that
-// begins one of its entries.
-bool listNeeds(QWidget* list, const QKeyEvent& key)
+// A list moves its selection with these keys.
+bool listMoves(const QKeyEvent& key)
 {
     switch (key.key()) {
     case Qt::Key_Up:
@@ -62,23 +46,21 @@ bool listNeeds(QWidget* list, const QKeyEvent& key)
     case Qt::Key_End:
         return true;
     default:
-        break;
-    }
-    if (!typed(key))
         return false;
-    const QString text = key.text();
-    const QAbstractItemModel* model = modelOf(list);
-    for (int row = 0; model && row < model->rowCount(); ++row) {
-        if (model->index(row, 0).data().toString().startsWith(text, Qt::CaseInsensitive))
-            return true;
     }
-    return false;
 }
 
-// A menu bar being walked with the keyboard keeps its arrows and Enter.
-bool menuBarNeeds(QWidget* widget, const QKeyEvent& key)
+bool arrowKey(const QKeyEvent& key)
 {
-    return qobject_cast<QMenuBar*>(widget) && key.key() != Qt::Key_Escape;
+    return key.key() == Qt::Key_Left || key.key() == Qt::Key_Right || key.key() == Qt::Key_Up
+        || key.key() == Qt::Key_Down;
+}
+
+// A menu bar being walked with the keyboard keeps every key: its arrows and Enter, and Esc,
+// which leaves it as the platform's menus are left.
+bool menuBarNeeds(QWidget* widget)
+{
+    return qobject_cast<QMenuBar*>(widget) != nullptr;
 }
 
 KeyDown keyDown(const QKeyEvent& key)
@@ -120,18 +102,9 @@ private:
     {
         if (blocked())
             return false;
-        if (QWidget* list = listOf(target)) {
-            // Within the search's input interval a character goes on with the name being
-            // typed, whether or not it could begin one ("af" for "afternoon.jpg").
-            const bool searching
-                = m_typed.isValid() && m_typed.elapsed() < QApplication::keyboardInputInterval();
-            if (listNeeds(list, event) || (searching && typed(event))) {
-                if (typed(event))
-                    m_typed.start();
-                return false;
-            }
-        }
-        if (menuBarNeeds(target, event))
+        // A character the window does not use goes on to the list's search by name.
+        if ((listOf(target) && listMoves(event)) || menuBarNeeds(target)
+            || (target->property(arrowFocusProperty).toBool() && arrowKey(event)))
             return false;
         bool used = false;
         const KeyDown down = keyDown(event);
@@ -178,7 +151,6 @@ private:
     QWidget* m_window;
     Form& m_form;
     int m_turned = 0;
-    QElapsedTimer m_typed; // since the last character a list took for its search
 };
 
 void Form::setWindowInput()

@@ -8,6 +8,10 @@ namespace tk {
 
 class Control;
 
+/// The dynamic property of a widget that moves the focus with the arrow keys itself: the
+/// window's keys leave the arrows to it while it holds the focus.
+inline constexpr const char* arrowFocusProperty = "tkArrowFocus";
+
 /// A key pressed in a window, as the window's own key handler sees it.
 struct KeyDown
 {

@@ -6,8 +6,10 @@ namespace viewer {
 // menus, so every gate and nested press applies to them.
 bool SlideView::Form_KeyDown(const tk::KeyDown& key)
 {
-    if (key.ctrl || key.alt)
+    if (key.alt)
         return false;
+    if (key.ctrl)
+        return zoomKey(key);
     switch (key.code) {
     case Qt::Key_Escape:
         cmdExit.press();

@@ -1,3 +1,4 @@
+#include "toolkit/platform/file_name.h"
 #include "viewer/slide_view.h"
 
 namespace viewer {
@@ -29,8 +30,11 @@ void SlideView::ShowPicture()
     HScroll1.setValue(0);
     VScroll1.setValue(0);
     Picture2.move(restLeft, restTop);
-    if (File1.ListCount() > 0)
+    if (File1.ListCount() > 0) {
         nameTip(Picture2, File1.FileName(), loadShown(picturePath()));
+        Picture2.setAccessibleName(
+            QStringLiteral("Picture: ") + tk::shownFileName(File1.FileName()));
+    }
     HScroll1.setMax(Picture2.Width() - Picture1.Width());
     VScroll1.setMax(Picture2.Height() - Picture1.Height());
     applyOverhangRule();

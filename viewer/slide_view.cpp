@@ -153,12 +153,19 @@ SlideView::SlideView()
     Picture1.setVisible(false);
     HScroll1.setVisible(false);
     VScroll1.setVisible(false);
+    // The thumbnails take the focus after the buttons, down each column.
+    const tk::Control* previous = &cmdNext;
     for (std::size_t k = 0; k != images.size(); ++k) {
+        images[k]->setTabStop(true);
+        images[k]->setTabAfter(*previous);
+        previous = images[k];
         images[k]->setVisible(false);
         captions[k]->setBackColor(menuText);
         captions[k]->setForeColor(highlightText);
+        captions[k]->setElided(true);
         captions[k]->setVisible(false);
     }
+    nameForScreenReaders();
     wireEvents();
 }
 

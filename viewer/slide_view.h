@@ -100,6 +100,12 @@ public:
     bool ShowRun = false;
     bool ManAdvance = false;
 
+    /// Starts reading the named file of the start folder ahead, for the selection that shows
+    /// it once the viewer is shown; the empty name reads nothing.
+    void readAheadForStart(const QString& name);
+    /// Whether the picture read ahead for the start is done (read, or found unreadable).
+    bool startPictureReady() const;
+
     /// Shows the about box; set by the program's start-up.
     std::function<void()> aboutCommand;
 
@@ -189,6 +195,7 @@ private:
     static constexpr int restTop = 20;
 
     void wireEvents();
+    void nameForScreenReaders();
     /// The Dir1 folder, a separator and the selected name without its outer spaces.
     QString picturePath() const;
     /// The file that the next step or tick in full-size mode would show, read ahead while the

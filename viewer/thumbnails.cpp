@@ -1,4 +1,5 @@
 #include "toolkit/dialogs.h"
+#include "toolkit/platform/file_name.h"
 #include "viewer/slide_view.h"
 
 #include <tuple>
@@ -94,6 +95,7 @@ void SlideView::FillImages()
             images[k]->setPicture(std::move(*pictures[k]));
         captions[k]->setCaption(File1.FileName());
         nameTip(*images[k], File1.FileName(), pictures[k].has_value());
+        images[k]->setAccessibleName(tk::shownFileName(File1.FileName()));
         if (k < slotCount - 1)
             CheckNumber();
     }

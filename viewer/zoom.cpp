@@ -14,6 +14,35 @@ constexpr std::array<double, 13> zoomSteps { 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3,
 constexpr double nearlyEqual = 1e-6;
 // The largest overhang a scroll bar's 16-bit maximum holds.
 constexpr int largestOverhang = 32767;
+
+enum class ZoomCommand { None, Fit, ActualSize, In, Out };
+
+// F, 1, + and - as typed; with Ctrl, 0 for the actual size and + and - by their keys.
+ZoomCommand zoomCommandOf(const tk::KeyDown& key)
+{
+    if (key.ctrl) {
+        switch (key.code) {
+        case Qt::Key_0:
+            return ZoomCommand::ActualSize;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return ZoomCommand::In;
+        case Qt::Key_Minus:
+            return ZoomCommand::Out;
+        default:
+            return ZoomCommand::None;
+        }
+    }
+    if (key.code == Qt::Key_F && !key.shift)
+        return ZoomCommand::Fit;
+    if (key.text == QLatin1String("1"))
+        return ZoomCommand::ActualSize;
+    if (key.text == QLatin1String("+") || key.text == QLatin1String("="))
+        return ZoomCommand::In;
+    if (key.text == QLatin1String("-"))
+        return ZoomCommand::Out;
+    return ZoomCommand::None;
+}
 } // namespace
 
 QSize SlideView::fitArea() const
@@ -110,21 +139,21 @@ bool SlideView::zoomKey(const tk::KeyDown& key)
 {
     if (Thumbs || Hid)
         return false;
-    if (key.code == Qt::Key_F && !key.shift) {
+    switch (zoomCommandOf(key)) {
+    case ZoomCommand::Fit:
         FitPicture();
         return true;
-    }
-    if (key.text == QLatin1String("1")) {
+    case ZoomCommand::ActualSize:
         ActualSize();
         return true;
-    }
-    if (key.text == QLatin1String("+") || key.text == QLatin1String("=")) {
+    case ZoomCommand::In:
         ZoomPicture(1);
         return true;
-    }
-    if (key.text == QLatin1String("-")) {
+    case ZoomCommand::Out:
         ZoomPicture(-1);
         return true;
+    case ZoomCommand::None:
+        break;
     }
     return false;
 }

@@ -93,4 +93,64 @@ TEST(Splash, AClickOnTheGreenPanelOpensTheViewerAndOtherClicksDoNothing)
     EXPECT_FALSE(splash.Timer1.Enabled());
 }
 
+// With a picture handed over, the splash stands half a second at least, then only until the
+// viewer can show the picture, and never longer than without one.
+TEST(Splash, WithAPictureHandedOverItStandsOnlyUntilTheViewerIsReady)
+{
+    struct Case
+    {
+        const char* what;
+        int readyAfterChecks; // looks at readiness before it says yes; -1 for never
+        int ticks; // ticks until the viewer shows
+        long long shownFor; // milliseconds the ticks count
+    };
+    const Case cases[] = {
+        { "ready at once", 0, 1, 500 },
+        { "ready after three looks", 3, 4, 650 },
+        { "never ready", -1, 51, 3000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInViewer viewer;
+        startup::LantraSplash splash(viewer);
+        int looks = 0;
+        splash.viewerReady
+            = [&] { return c.readyAfterChecks >= 0 && looks++ >= c.readyAfterChecks; };
+        int handedOver = 0;
+        splash.handedOver = [&] { ++handedOver; };
+        splash.Show();
+        EXPECT_EQ(splash.Timer1.Interval(), 500);
+        int ticks = 0;
+        long long counted = 0;
+        while (splash.isShown() && ticks < 100) {
+            counted += splash.Timer1.Interval();
+            ASSERT_TRUE(splash.Timer1.tick());
+            ++ticks;
+            if (splash.isShown()) {
+                EXPECT_FALSE(viewer.isShown());
+                EXPECT_EQ(splash.Timer1.Interval(), 50);
+            }
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(counted, c.shownFor);
+        EXPECT_TRUE(viewer.isShown());
+        EXPECT_FALSE(splash.Timer1.Enabled());
+        EXPECT_EQ(handedOver, 1);
+    }
+}
+
+// A key still opens the viewer at once while the splash waits for the picture.
+TEST(Splash, AKeyOpensTheViewerAtOnceWhileItWaits)
+{
+    StandInViewer viewer;
+    startup::LantraSplash splash(viewer);
+    splash.viewerReady = [] { return false; };
+    splash.Show();
+    ASSERT_TRUE(splash.Timer1.tick());
+    ASSERT_TRUE(splash.isShown());
+    QTest::keyClick(splash.window(), Qt::Key_A);
+    EXPECT_TRUE(viewer.isShown());
+    EXPECT_FALSE(splash.isShown());
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/byte_run.h"
+#include "support/emf_writer.h"
 #include "support/viewer_fixture.h"
 
 #include <QFile>
@@ -82,6 +83,28 @@ TEST(RenderTool, ReadsAndWritesTheFilesOfTheNamesOwnBytes)
         << missing.err.toStdString();
     for (const char* name : { "/caf\xe9.bmp", "/caf\xef\xbf\xbd.bmp", "/x\xff.png" })
         unlink((folder + name).constData());
+}
+
+// Qt's harmless warnings about fonts stay off the error stream of a release build while the
+// tool draws a metafile's text, as they stay off the viewer's.
+TEST(RenderTool, DrawsTextQuietly)
+{
+    QTemporaryDir dir;
+    support::EmfWriter w(200);
+    w.font(20, 0);
+    for (int row = 0; row < 8; ++row)
+        w.text(QPoint(4, 4 + 24 * row), QStringLiteral("Line %1 of the text").arg(row));
+    const QString in
+        = testing_support::writeFile(dir.path(), QStringLiteral("text.emf"), w.finish());
+    QProcess process;
+    process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-render"),
+        { in, dir.filePath(QStringLiteral("text.png")) });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("text.png"))).isNull());
+#ifdef NDEBUG
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "");
+#endif
 }
 
 } // namespace

@@ -102,4 +102,18 @@ TEST_F(FocusFrame, FollowsTheFocusToListsAndBoxesAndHidesWithTheControl)
     EXPECT_NE(image.pixelColor(r.left() - 1, r.center().y()), QColor(Qt::white));
 }
 
+TEST_F(FocusFrame, ShowsOnAFocusedThumbnail)
+{
+    auto& v = shownView();
+    ASSERT_TRUE(v.File1.setSelected(0));
+    v.cmdThumbs.press();
+    ASSERT_TRUE(v.Thumbs);
+    v.Image6.widget()->setFocus(Qt::TabFocusReason);
+    expectFramed(v.Image6, {});
+    expectUnframed(v.Image5);
+    QTest::keyClick(v.Image6.widget(), Qt::Key_Up);
+    expectFramed(v.Image5, {});
+    expectUnframed(v.Image6);
+}
+
 } // namespace

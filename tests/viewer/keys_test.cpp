@@ -26,10 +26,10 @@ protected:
         return v;
     }
 
-    // The key goes where the keyboard focus is, as a typed key does.
-    void key(int code)
+    // The key goes where the keyboard focus is, as a typed key does, or to an open menu.
+    void key(int code, QWidget* popup = nullptr)
     {
-        QWidget* focus = view().window()->focusWidget();
+        QWidget* focus = popup ? popup : view().window()->focusWidget();
         QTest::keyClick(focus ? focus : view().window(), Qt::Key(code), Qt::NoModifier);
     }
     void type(char c)
@@ -105,15 +105,17 @@ TEST_F(WindowKeys, KeysTheFocusedListNeedsStayTheLists)
     type('k');
     EXPECT_EQ(v.File1.FileName().left(1), QStringLiteral("k"));
     EXPECT_FALSE(v.fitting());
-    // Right after it, any character goes on with the name being typed: F does not fit.
+    // Characters that go on with the name being typed stay the search's.
+    const QString first = v.File1.FileName();
+    type('0');
+    type('9');
+    EXPECT_EQ(v.File1.FileName(), QStringLiteral("k09.bmp"));
+    EXPECT_NE(v.File1.FileName(), first);
+    // F is the window's even right after a character the search took.
+    type('k');
     type('f');
-    EXPECT_FALSE(v.fitting());
-    // Once the search's input interval is over, one that begins no name is the window's.
-    const int interval = QApplication::keyboardInputInterval();
-    QApplication::setKeyboardInputInterval(0);
-    type('f');
-    QApplication::setKeyboardInputInterval(interval);
     EXPECT_TRUE(v.fitting());
+    EXPECT_EQ(v.File1.FileName().left(1), QStringLiteral("k"));
 }
 
 TEST_F(WindowKeys, KeysGoThroughTheGatesOfThePressesTheyMake)
@@ -203,10 +205,12 @@ TEST_F(WindowKeys, EscPressesExitInEveryState)
                 }
                 ASSERT_TRUE(v.HidControls);
             } },
-        { "menu bar walked with the keyboard",
+        { "after a menu bar walked with the keyboard was left",
             [](viewer::SlideView& v) {
                 QTest::keyClick(v.window(), Qt::Key_Alt);
                 QTest::keyClick(v.menuBar(), Qt::Key_Right);
+                QTest::keyClick(v.menuBar(), Qt::Key_Escape);
+                ASSERT_FALSE(v.menuBar()->hasFocus());
             } },
     };
     for (const State& state : states) {
@@ -220,6 +224,64 @@ TEST_F(WindowKeys, EscPressesExitInEveryState)
             v.cmdExit_Click();
         };
         state.enter(v);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(tk::programEnded());
+    }
+}
+
+// Esc leaves a menu as the platform's menus are left, one level a press; only the Esc after
+// the last level presses Exit.
+TEST_F(WindowKeys, EscLeavesTheMenuBarAndOpenMenusBeforeItPressesExit)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(viewer::SlideView&)> enter;
+        int levels; // the Escs the menus take
+    };
+    const auto openFileMenu = [](viewer::SlideView& v) {
+        QMenuBar* bar = v.menuBar();
+        QTest::mouseClick(
+            bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    };
+    const Way ways[] = {
+        { "menu bar walked with the keyboard",
+            [](viewer::SlideView& v) {
+                QTest::keyClick(v.window(), Qt::Key_Alt);
+                QTest::keyClick(v.menuBar(), Qt::Key_Right);
+                ASSERT_TRUE(v.menuBar()->hasFocus());
+            },
+            1 },
+        { "menu opened with the mouse", openFileMenu, 2 },
+        { "menu opened with its letter",
+            [](viewer::SlideView& v) {
+                QTest::keyClick(v.window(), Qt::Key_Alt);
+                QTest::keyClick(v.menuBar(), Qt::Key_Down);
+                ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            },
+            2 },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        tk::resetProgramEnded();
+        auto& v = makeKeyView(3);
+        ASSERT_TRUE(v.File1.setSelected(0));
+        int exits = 0;
+        v.cmdExit.Click = [&] {
+            ++exits;
+            v.cmdExit_Click();
+        };
+        way.enter(v);
+        for (int level = 0; level < way.levels; ++level) {
+            QWidget* popup = QApplication::activePopupWidget();
+            key(Qt::Key_Escape, popup);
+            EXPECT_EQ(exits, 0) << "at level " << level;
+            EXPECT_FALSE(tk::programEnded());
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_FALSE(v.menuBar()->hasFocus());
         key(Qt::Key_Escape);
         EXPECT_EQ(exits, 1);
         EXPECT_TRUE(tk::programEnded());

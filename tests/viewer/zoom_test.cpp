@@ -180,6 +180,52 @@ TEST_F(FitAndZoom, ZoomFromAFitAndWithCtrlAndTheWheel)
     EXPECT_EQ(v.File1.ListIndex(), 1);
 }
 
+TEST_F(FitAndZoom, ZoomKeysActWithTheListFocusedWhateverTheNamesBegin)
+{
+    // Each zoom character begins a listed name, which the list's search would jump to.
+    auto& v = showing({ { QStringLiteral("1first.bmp"), 1506, 1026 },
+        { QStringLiteral("2second.bmp"), 1506, 1026 }, { QStringLiteral("fgreen.bmp"), 1506, 1026 },
+        { QStringLiteral("+plus.bmp"), 1506, 1026 }, { QStringLiteral("-minus.bmp"), 1506, 1026 },
+        { QStringLiteral("=equal.bmp"), 1506, 1026 } });
+    const int shown = v.File1.ListCount() - 1;
+    ASSERT_TRUE(v.File1.setSelected(shown));
+    v.File1.widget()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(v.File1.widget()->hasFocus());
+    struct Step
+    {
+        const char* what;
+        int code;
+        Qt::KeyboardModifiers modifiers;
+        double scale;
+        bool fitting;
+    };
+    const Step steps[] = {
+        { "F fits", Qt::Key_F, Qt::NoModifier, 0.5, true },
+        { "+ zooms in", Qt::Key_Plus, Qt::NoModifier, 2.0 / 3, true },
+        { "- zooms out", Qt::Key_Minus, Qt::NoModifier, 0.5, true },
+        { "= zooms in", Qt::Key_Equal, Qt::NoModifier, 2.0 / 3, true },
+        { "1 gives the actual size back", Qt::Key_1, Qt::NoModifier, 1, false },
+        { "Ctrl+= zooms in", Qt::Key_Equal, Qt::ControlModifier, 1.5, false },
+        { "Ctrl++ zooms in", Qt::Key_Plus, Qt::ControlModifier, 2, false },
+        { "Ctrl+- zooms out", Qt::Key_Minus, Qt::ControlModifier, 1.5, false },
+        { "Ctrl+0 gives the actual size back", Qt::Key_0, Qt::ControlModifier, 1, false },
+        { "Ctrl+- below the actual size", Qt::Key_Minus, Qt::ControlModifier, 2.0 / 3, false },
+        { "F fits again", Qt::Key_F, Qt::NoModifier, 0.5, true },
+        { "Ctrl+0 from a fit", Qt::Key_0, Qt::ControlModifier, 1, false },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        QTest::keyClick(v.File1.widget(), Qt::Key(s.code), s.modifiers);
+        EXPECT_DOUBLE_EQ(v.shownScale(), s.scale);
+        EXPECT_EQ(v.fitting(), s.fitting);
+        EXPECT_EQ(v.File1.ListIndex(), shown);
+        EXPECT_TRUE(v.File1.widget()->hasFocus());
+    }
+    // Every other character stays the search's.
+    type('2');
+    EXPECT_EQ(v.File1.FileName(), QStringLiteral("2second.bmp"));
+}
+
 TEST_F(FitAndZoom, KeysDoNothingInThumbnailModeOrWhileBlanked)
 {
     auto& v = showing({ { QStringLiteral("a.bmp"), 1506, 1026 } });

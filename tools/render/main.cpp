@@ -2,6 +2,7 @@
 #include "toolkit/pictures/picture.h"
 #include "toolkit/platform/command_line.h"
 #include "toolkit/platform/file_name.h"
+#include "toolkit/platform/qt_messages.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     const tk::CommandLine line = tk::parseCommandLine(argc, argv);
     if (const std::optional<int> status = tk::answerCommandLine(line, "lumivue-render", usageText))
         return *status;
+    tk::routeQtMessages("lumivue-render");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt sees the program's name only, so that no operand is taken for one of its options.
