@@ -64,17 +64,19 @@ inline QString longText()
     return text;
 }
 
-/// An EMF of `side` pixels whose mapping draws a unit a hundred times wider than high, and one
-/// text record of 48 KB in a font 20 units high: glyphs 20 pixels high and 2,000 wide, all at
-/// the same place.
-inline QByteArray wideTextRecordEmf(int side = 400)
+/// An EMF of `side` pixels whose mapping draws a unit a hundred times wider than high, and
+/// `records` text records of 48 KB in a font 20 units high: glyphs 20 pixels high and 2,000
+/// wide, all at the same place.
+inline QByteArray wideTextRecordEmf(int side = 400, int records = 1)
 {
     EmfWriter w(side);
     w.record(17, EmfWriter::words({ 8 })); // map mode: anisotropic
     w.record(9, EmfWriter::words({ 1, 100 })); // window extent
     w.record(11, EmfWriter::words({ 100, 100 })); // viewport extent
     w.font(20, 0);
-    w.text(QPoint(0, 0), longText(), 0);
+    const QString text = longText();
+    for (int i = 0; i < records; ++i)
+        w.text(QPoint(0, 0), text, 0);
     return w.finish();
 }
 

@@ -32,8 +32,9 @@ constexpr int outlinePixels = 256;
 // The work of drawing text, in the units of the budget (measured on the painter): a glyph from
 // the font engine's cache takes about 1.5 us, and more for the pixels of its box; one the cache
 // does not hold yet is rasterised first, 30 us and more with the rows and columns of its box.
-// Outlines take 25 us for each character to lay out the first time and 1.5 us to place, and
-// filling them is counted as for any path.
+// Outlines take 25 us for each character to lay out the first time and 1.5 us to place; their
+// curves, flattened, sorted and walked before they are filled, 200 ns an element, and filling
+// them is counted as for any path.
 constexpr qint64 unitsPerCachedGlyph = 30;
 constexpr double boxPixelsPerUnit = 256;
 constexpr qint64 unitsPerRasterisedGlyph = 600;
@@ -43,6 +44,7 @@ constexpr double unitsPerRasterisedLine = 4;
 constexpr qint64 unitsPerFallbackSearch = 250000;
 constexpr qint64 unitsPerPlacedOutline = 30;
 constexpr qint64 unitsPerLaidOutOutline = 500;
+constexpr qint64 unitsPerOutlineElement = 4;
 
 /// The sides of the box round an em square `pixels` wide drawn through `t`.
 QSizeF emBox(double pixels, const QTransform& t)
@@ -159,10 +161,13 @@ bool Player::drawTextWithin(const QString& text, double pixels,
         byFontEngine();
         return true;
     }
+    const QPainterPath path = outlines();
+    if (!spend(qint64(path.elementCount()) * unitsPerOutlineElement))
+        return false;
     painter.save();
     painter.setBrush(painter.pen().brush());
     painter.setPen(Qt::NoPen);
-    const bool drawn = drawPathWithin(outlines());
+    const bool drawn = drawPathWithin(path);
     painter.restore();
     return drawn;
 }

@@ -1,4 +1,5 @@
 #include "support/hostile_text_metafiles.h"
+#include "support/viewer_sizes.h"
 #include "toolkit/pictures/metafile/metafile.h"
 #include "toolkit/pictures/metafile/text_within.h"
 
@@ -9,36 +10,29 @@
 
 namespace {
 
-/// The sizes the viewer draws a picture at: a thumbnail's, fitted into a window, its own.
-std::vector<QSize> viewerSizes(const QByteArray& bytes)
-{
-    const std::optional<QSize> natural = tk::metafile::naturalSize(bytes);
-    if (!natural)
-        return {};
-    return { QSize(121, 105), natural->scaled(1000, 700, Qt::KeepAspectRatio), *natural };
-}
-
 /// The messages of the font engine that tell a glyph it could not load or render, while alive.
 class GlyphFailures
 {
 public:
     GlyphFailures()
+        : m_previous(qInstallMessageHandler(&note))
+        , m_before(s_count)
     {
-        s_count = 0;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& message) {
-                if (message.contains(QLatin1String("glyph failed")))
-                    ++s_count;
-            });
     }
     ~GlyphFailures() { qInstallMessageHandler(m_previous); }
     GlyphFailures(const GlyphFailures&) = delete;
     GlyphFailures& operator=(const GlyphFailures&) = delete;
-    int count() const { return s_count; }
+    int count() const { return s_count - m_before; }
 
 private:
+    static void note(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (message.contains(QLatin1String("glyph failed")))
+            ++s_count;
+    }
     static inline int s_count = 0;
     QtMessageHandler m_previous;
+    int m_before;
 };
 
 /// The pixels of `image` darker than `threshold` grey.
@@ -86,7 +80,7 @@ QByteArray stretchedText(QSize window, int cellHeight, int width, int escapement
 TEST(MetafileHostileText, DrawsAtTheViewersSizesWithinWhatTheFontEngineRasterises)
 {
     for (const auto& file : support::hostileTextMetafiles()) {
-        for (const QSize size : viewerSizes(file.bytes)) {
+        for (const QSize size : support::viewerSizes(file.bytes)) {
             SCOPED_TRACE(file.name.toStdString() + " at " + std::to_string(size.width()) + "x"
                 + std::to_string(size.height()));
             const GlyphFailures failures;
@@ -111,7 +105,7 @@ TEST(MetafileHostileText, StretchedGlyphsNeverOverflowTheRasteriser)
         for (const int width : { 0, 256, 4000 }) {
             for (const int escapement : { 0, -256, 900 }) {
                 const QByteArray bytes = stretchedText(window, 20, width, escapement);
-                for (const QSize size : viewerSizes(bytes)) {
+                for (const QSize size : support::viewerSizes(bytes)) {
                     SCOPED_TRACE(testing::Message()
                         << "window " << window.width() << "x" << window.height() << ", width "
                         << width << ", escapement " << escapement << ", at " << size.width() << "x"
