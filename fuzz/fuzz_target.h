@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/viewer_sizes.h"
 #include "toolkit/pictures/metafile/metafile.h"
 
 #include <QGuiApplication>
@@ -16,14 +17,15 @@ inline void startApplication(int* argc, char*** argv)
     static QGuiApplication app(*argc, *argv);
 }
 
-/// Measures and draws the input at a small size, as thumbnails do, when `accept` takes it.
+/// Measures the input and draws it at every size the viewer draws pictures at, when `accept`
+/// takes it.
 inline int play(const std::uint8_t* data, std::size_t size, bool (*accept)(const QByteArray&))
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (!accept(bytes))
         return 0;
-    tk::metafile::naturalSize(bytes);
-    tk::metafile::render(bytes, QSize(64, 48));
+    for (const QSize drawn : support::viewerSizes(bytes))
+        tk::metafile::render(bytes, drawn);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for SECONDS (default 60): the metafile readers
-# seeded with the test corpus beside the checkout when it is there, the picture loader with seeds
-# it writes itself plus the BMP suite and the sample pictures. New inputs and logs go to the
+# Builds the fuzz targets with clang and runs each for SECONDS (default 60): the metafile readers,
+# which draw each input at the sizes the viewer draws pictures at, seeded with hostile pictures
+# they write and the test corpus beside the checkout when it is there; the picture loader with
+# seeds it writes itself plus the BMP suite and the sample pictures. New inputs and logs go to the
 # build folder, build-fuzz/ unless FUZZ_BUILD names another; FUZZ_TARGETS picks targets among
 # "wmf emf picture". With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the
 # same inputs on any machine, as CI does. A leak fails a target, except one inside the system
@@ -24,6 +25,8 @@ cmake -S "$top/fuzz" --preset fuzz -B "$build" > /dev/null
 cmake --build "$build" -j "$(nproc)" > "$build/build.log" || { cat "$build/build.log"; exit 1; }
 
 rm -f "$build"/fuzz_*.status
+rm -rf "$build/seeds-metafile"
+"$build/metafile_seeds" "$build/seeds-metafile" > /dev/null
 
 # One target: its seeds, then its run; the exit status goes to its own file.
 fuzz_one() {
@@ -45,8 +48,11 @@ fuzz_one() {
             return
         fi
         seeds+=("$build/seeds-picture")
-    elif [ -d "$corpus/$format" ]; then
-        seeds+=("$corpus/$format" "$corpus/bad")
+    else
+        seeds+=("$build/seeds-metafile/$format")
+        if [ -d "$corpus/$format" ]; then
+            seeds+=("$corpus/$format" "$corpus/bad")
+        fi
     fi
     local status=0
     (cd "$build" && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions="$leaks" \

@@ -11,16 +11,22 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace support {
 
-/// An EMF of `side` x `side` pixels at 96 dots per inch, built record by record.
+/// An EMF of `width` x `height` pixels at 96 dots per inch, built record by record.
 class EmfWriter
 {
 public:
     explicit EmfWriter(int side)
-        : m_side(side)
+        : EmfWriter(side, side)
+    {
+    }
+    EmfWriter(int width, int height)
+        : m_width(width)
+        , m_height(height)
     {
     }
 
@@ -67,10 +73,11 @@ public:
         record(39, words({ slot, 0, color, 0 })); // create solid brush
         record(37, words({ slot }));
     }
-    /// A font `height` pixels high whose lines run at `escapement` tenths of a degree.
-    void font(int height, qint64 escapement, quint32 slot = 3)
+    /// A font `height` pixels high (and `width` wide, or as the face is) whose lines run at
+    /// `escapement` tenths of a degree.
+    void font(int height, qint64 escapement, quint32 slot = 3, int width = 0)
     {
-        QByteArray b = words({ slot, -height, 0, escapement, escapement, 400 });
+        QByteArray b = words({ slot, -height, width, escapement, escapement, 400 });
         b.append(8, '\0'); // italic, underline, strike-out, charset, precisions, quality, pitch
         const QString face = QStringLiteral("DejaVu Sans");
         for (const QChar c : face)
@@ -79,15 +86,20 @@ public:
         record(82, b); // create font
         record(37, words({ slot }));
     }
-    /// Text at `at` in the selected font.
-    void text(QPoint at, const QString& characters)
+    /// Text at `at` in the selected font, each character `advance` units after the one before
+    /// when an advance is given.
+    void text(QPoint at, const QString& characters, std::optional<int> advance = {})
     {
-        QByteArray b = words({ 0, 0, m_side, m_side, 1 }) + floats({ 1, 1 });
-        b.append(words({ at.x(), at.y(), characters.size(), 76, 0, 0, 0, 0, 0, 0 }));
+        const qint64 padded = (characters.size() * 2 + 3) / 4 * 4;
+        QByteArray b = words({ 0, 0, m_width, m_height, 1 }) + floats({ 1, 1 });
+        b.append(words(
+            { at.x(), at.y(), characters.size(), 76, 0, 0, 0, 0, 0, advance ? 76 + padded : 0 }));
         for (const QChar c : characters)
             testing_support::appendU16(b, c.unicode());
         if (b.size() % 4)
             b.append(2, '\0');
+        for (qsizetype i = 0; advance && i < characters.size(); ++i)
+            testing_support::appendU32(b, *advance);
         record(84, b); // text out
     }
     void line(QPoint from, QPoint to)
@@ -102,7 +114,7 @@ public:
     /// A polygon (86) or polyline (87) of 16-bit points.
     void poly16(quint32 type, const std::vector<QPoint>& points)
     {
-        QByteArray b = words({ 0, 0, m_side, m_side, qint64(points.size()) });
+        QByteArray b = words({ 0, 0, m_width, m_height, qint64(points.size()) });
         for (const QPoint& p : points) {
             testing_support::appendU16(b, quint16(qint16(p.x())));
             testing_support::appendU16(b, quint16(qint16(p.y())));
@@ -132,8 +144,10 @@ public:
     QByteArray finish()
     {
         record(14, words({ 0, 16, 20 })); // end of file
-        const qint64 frame = std::llround(m_side * 2540.0 / 96);
-        QByteArray header = words({ 0, 0, m_side - 1, m_side - 1, 0, 0, frame, frame });
+        const qint64 frameWidth = std::llround(m_width * 2540.0 / 96);
+        const qint64 frameHeight = std::llround(m_height * 2540.0 / 96);
+        QByteArray header
+            = words({ 0, 0, m_width - 1, m_height - 1, 0, 0, frameWidth, frameHeight });
         testing_support::appendU32(header, 0x464D4520); // signature
         testing_support::appendU32(header, 0x10000); // version
         testing_support::appendU32(header, quint32(88 + m_body.size()));
@@ -148,7 +162,7 @@ public:
     }
 
 private:
-    int m_side;
+    int m_width, m_height;
     QByteArray m_body;
     int m_records = 0;
 };

@@ -60,7 +60,20 @@ public:
     /// selected.
     void font(int height, const QByteArray& face, int charset = 0)
     {
-        std::vector<int> params { -height, 0, 0, 0, 400, 0, charset << 8, 0, 0 };
+        logFont({ -height, 0, 0, 0, 400, 0, charset << 8, 0, 0 }, face);
+    }
+
+    /// A font of the face `face` whose cell is `height` units high and its characters `width`
+    /// wide, with lines at `escapement` tenths of a degree, selected.
+    void turnedFont(int height, int width, int escapement, const QByteArray& face)
+    {
+        logFont({ height, width, escapement, escapement, 400, 0, 0, 0, 0 }, face);
+    }
+
+    /// A font of the nine words of a LOGFONT before its face (height, width, escapement,
+    /// orientation, weight, then the flags two to a word), selected.
+    void logFont(std::vector<int> params, const QByteArray& face)
+    {
         QByteArray name = face.left(31);
         name.resize(32, '\0');
         for (qsizetype i = 0; i < name.size(); i += 2)

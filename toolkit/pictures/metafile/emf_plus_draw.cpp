@@ -1,6 +1,7 @@
 #include "toolkit/pictures/metafile/emf_plus.h"
 #include "toolkit/pictures/metafile/metafile_internal.h"
 #include "toolkit/pictures/metafile/text_codec.h"
+#include "toolkit/pictures/metafile/text_within.h"
 
 #include <QFontMetricsF>
 
@@ -32,6 +33,12 @@ QPainterPath arcPath(const QRectF& box, float start, float sweep, bool pie)
     if (pie)
         path.closeSubpath();
     return path;
+}
+
+/// The pixels of a nested picture drawn `extent` output pixels across, within what it may have.
+int pixelsAcross(double extent)
+{
+    return std::isfinite(extent) ? int(std::clamp(std::ceil(extent), 1.0, 4096.0)) : 4096;
 }
 
 } // namespace
@@ -223,8 +230,7 @@ void EmfPlus::drawImage(const PlusObject& image, const QRectF& src, const QPolyg
     }
     if (!image.metafile.isEmpty()) {
         const QRectF box = t.map(dest).boundingRect();
-        const QSize size(std::clamp(int(std::ceil(box.width())), 1, 4096),
-            std::clamp(int(std::ceil(box.height())), 1, 4096));
+        const QSize size(pixelsAcross(box.width()), pixelsAcross(box.height()));
         qint64 spent = 0;
         const auto nested
             = renderNested(image.metafile, size, m_depth + 1, m_player.workLeft(), &spent);
@@ -265,26 +271,46 @@ void EmfPlus::drawString(quint16 flags, ByteReader& r, bool driver)
         layout = readPlusRect(r, false);
         text = readPlusChars(r, length);
     }
-    if (!font || text.isEmpty() || !m_player.spend(text.size() * 8) || !begin())
+    if (!font || text.isEmpty() || !m_player.spend(text.size() * 8))
         return;
-    const QTransform t = toOutput();
     const double worldPerUnit = font->sizeUnit == UnitTypeWorld || font->sizeUnit == UnitTypePixel
         ? 1.0
         : unitToDevice(font->sizeUnit) / (unitToDevice(m_pageUnit) * m_pageScale);
     const double em = font->emSize * worldPerUnit;
+    if (!(em > 0 && std::isfinite(em)) || !begin())
+        return;
+    // The font is taken a hundred times larger and scaled down, for sizes finer than its pixels,
+    // up to the largest size the font engine is asked for.
+    const double pixels = std::clamp(em * 100, 1.0, maxFontPixels);
+    const double scale = em / pixels;
     QFont qfont = font->font;
     qfont.setFamily(fontFamily(qfont.family(), ANSI_CHARSET));
-    qfont.setPointSizeF(std::clamp(em * 100, 0.5, 100000.0) * 0.75);
+    qfont.setPointSizeF(pixels * 0.75);
     QPainter* p = m_player.painter();
-    p->setTransform(QTransform::fromScale(0.01, 0.01) * t);
+    p->setTransform(QTransform::fromScale(scale, scale) * toOutput());
     p->setFont(qfont);
     p->setPen(QPen(brush.color()));
     if (driver) {
-        for (qsizetype i = 0; i < text.size() && i < positions.size(); ++i)
-            p->drawText(positions[i] * 100, QString(text[i]));
+        const qsizetype count = std::min(text.size(), positions.size());
+        m_player.drawTextWithin(
+            text.left(count), pixels,
+            [&] {
+                for (qsizetype i = 0; i < count; ++i)
+                    p->drawText(positions[i] / scale, QString(text[i]));
+            },
+            [&] {
+                QPainterPath outlines;
+                for (qsizetype i = 0; i < count; ++i)
+                    outlines.addPath(
+                        textOutlines(QString(text[i]), qfont, pixels, positions[i] / scale));
+                return outlines;
+            });
     } else {
         const QFontMetricsF m(qfont);
-        p->drawText(QPointF(layout.left() * 100, layout.top() * 100 + m.ascent()), text);
+        const QPointF at(layout.left() / scale, layout.top() / scale + m.ascent());
+        m_player.drawTextWithin(
+            text, pixels, [&] { p->drawText(at, text); },
+            [&] { return textOutlines(text, qfont, pixels, at); });
     }
     end();
 }

@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSet>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,6 +107,12 @@ public:
     /// less finely sampled as less is left, and left out when even that is too much. Gives
     /// false when it is left out.
     bool drawPathWithin(const QPainterPath& path);
+    /// Draws text with the painter's font, pen and transform, the font being `pixels` high: by
+    /// the font engine (`byFontEngine`) where its glyphs are within what it can rasterise, else
+    /// by filling the outlines `outlines` gives, in the painter's coordinates, within the work
+    /// left; each is charged by what it costs. Gives false when the text is left out.
+    bool drawTextWithin(const QString& text, double pixels,
+        const std::function<void()>& byFontEngine, const std::function<QPainterPath()>& outlines);
     DcState& dc() { return m_dc; }
     const QRectF& drawnBounds() const { return m_drawnBounds; }
 
@@ -257,6 +265,8 @@ private:
     qint64 m_work = 0;
     qint64 m_budget = defaultWorkBudget;
     bool m_exhausted = false;
+    /// The fonts whose missing characters the font engine has looked for in the others.
+    QSet<QString> m_fallbackSearched;
 };
 
 } // namespace tk::metafile

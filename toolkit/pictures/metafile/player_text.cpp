@@ -1,5 +1,6 @@
 #include "toolkit/pictures/metafile/player.h"
 #include "toolkit/pictures/metafile/text_codec.h"
+#include "toolkit/pictures/metafile/text_within.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -14,7 +15,6 @@ namespace tk::metafile {
 namespace {
 
 constexpr qsizetype maxTextLength = 8192;
-constexpr double maxFontPixels = 4000;
 
 QFont baseFont(const Font& f)
 {
@@ -34,6 +34,11 @@ QFont baseFont(const Font& f)
 void setPixels(QFont& font, double px)
 {
     font.setPointSizeF(std::clamp(px, 0.05, maxFontPixels) * 72.0 / 96.0);
+}
+
+double pixelsOf(const QFont& font)
+{
+    return font.pointSizeF() * 96.0 / 72.0;
 }
 
 /// The em size in pixels for a font height in pixels (negative: em, positive: cell).
@@ -92,16 +97,6 @@ QList<double> glyphOffsets(const QString& text, const QList<double>& advances,
     return offsets;
 }
 
-/// The outlines of the characters, each at its offset from `origin`.
-QPainterPath glyphOutlines(
-    const QString& text, const QList<double>& offsets, QPointF origin, const QFont& font)
-{
-    QPainterPath glyphs;
-    for (qsizetype i = 0; i < text.size() && i + 1 < offsets.size(); ++i)
-        glyphs.addText(QPointF(origin.x() + offsets[i], origin.y()), font, QString(text[i]));
-    return glyphs;
-}
-
 /// Whether each character of the text draws as a glyph of its own, so that placing them one by one
 /// shapes nothing differently: scripts whose letters join or combine are laid out whole.
 bool standsApart(const QString& text)
@@ -120,15 +115,6 @@ bool standsApart(const QString& text)
             return false;
         }
     });
-}
-
-/// Whether glyphs are stretched more than 64 times as far one way as the other. The font
-/// engine's glyph cache can crash on such glyphs, so they are filled from their outlines.
-bool farStretched(const QTransform& local)
-{
-    const double across = std::hypot(local.m11(), local.m12());
-    const double down = std::hypot(local.m21(), local.m22());
-    return across > 64 * down || down > 64 * across;
 }
 
 } // namespace
@@ -210,8 +196,10 @@ void Player::drawTextRun(
     else
         y = metrics.ascent();
     const QString& text = run.text;
+    const double pixels = pixelsOf(font);
     if (m_inPath) {
-        m_path.addPath(local.map(glyphOutlines(text, offsets, QPointF(x0, y), font)));
+        if (spend(outlineWork(text)))
+            m_path.addPath(local.map(textOutlines(text, font, pixels, QPointF(x0, y), offsets)));
         return;
     }
     applyClip();
@@ -230,14 +218,18 @@ void Player::drawTextRun(
     m_painter->setFont(font);
     m_painter->setPen(m_dc.textColor);
     // The font's own layout draws a run that needs shaping; any other keeps to the offsets.
-    const bool natural = run.advances.size() < text.size() && !standsApart(text);
-    if (farStretched(local))
-        m_painter->fillPath(glyphOutlines(text, offsets, QPointF(x0, y), font), m_dc.textColor);
-    else if (natural)
-        m_painter->drawText(QPointF(x0, y), text);
-    else
-        drawSpacedText(
-            text, offsets, QPointF(x0, y), font, metrics, run.advances.size() < text.size());
+    const bool asOneRun = run.advances.size() < text.size();
+    const bool natural = asOneRun && !standsApart(text);
+    const QPointF at(x0, y);
+    drawTextWithin(
+        text, pixels,
+        [&] {
+            if (natural)
+                m_painter->drawText(at, text);
+            else
+                drawSpacedText(text, offsets, at, font, metrics, asOneRun);
+        },
+        [&] { return textOutlines(text, font, pixels, at, natural ? QList<double>() : offsets); });
     m_painter->restore();
     m_clipDirty = true;
 }
