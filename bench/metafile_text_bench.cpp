@@ -8,8 +8,8 @@
 #include "support/peak_reading.h"
 #include "support/viewer_sizes.h"
 #include "timing.h"
+#include "toolkit/pictures/ahead/picture_batch.h"
 #include "toolkit/pictures/metafile/metafile.h"
-#include "toolkit/pictures/picture_batch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +49,7 @@ bool readPage(const QByteArray& bytes)
     const long long before = residentKib();
     QElapsedTimer timer;
     timer.start();
-    const auto pictures = tk::LoadPictures(page, support::thumbnailSize);
+    const auto pictures = tk::loadPictures(page, support::thumbnailSize);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const auto read = std::count_if(
         pictures.begin(), pictures.end(), [](const auto& picture) { return picture.has_value(); });
