@@ -9,7 +9,7 @@ bool SlideView::Form_KeyDown(const tk::KeyDown& key)
     if (key.alt)
         return false;
     if (key.ctrl)
-        return zoomKey(key);
+        return zoomKey(key) || turnKey(key);
     switch (key.code) {
     case Qt::Key_Escape:
         cmdExit.press();

@@ -186,6 +186,9 @@ public:
     void ActualSize();
     void ZoomPicture(int steps);
     bool fitting() const { return m_fitting; }
+    /// Turns the picture shown by quarter turns clockwise (negative: back), in memory only;
+    /// the next picture shows as its file says.
+    void TurnPicture(int quarters);
     /// The scale at which Picture2 shows its picture: 1 at the picture's own size.
     double shownScale() const { return m_shownScale; }
 
@@ -212,6 +215,7 @@ private:
     /// ahead are fitted into; no size otherwise.
     QSize fitArea() const;
     bool zoomKey(const tk::KeyDown& key);
+    bool turnKey(const tk::KeyDown& key);
     /// Gives the control the file's whole name as its tip, saying so when it could not be read.
     static void nameTip(tk::Control& control, const QString& name, bool read);
     /// Whether the wheel turns over the picture, its scroll bars, the thumbnails or the bare
@@ -221,6 +225,8 @@ private:
     bool m_fitting = false;
     std::optional<double> m_zoom; // the zoom step's scale, for the picture at m_zoomPath
     QString m_zoomPath;
+    int m_turns = 0; // quarter turns clockwise of the picture at m_turnPath
+    QString m_turnPath;
     double m_shownScale = 1;
 };
 

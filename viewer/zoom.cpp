@@ -1,5 +1,6 @@
 #include "toolkit/pictures/fit_scale.h"
 #include "toolkit/pictures/natural_size.h"
+#include "toolkit/pictures/quarter_turn.h"
 #include "viewer/slide_view.h"
 
 #include <algorithm>
@@ -54,15 +55,21 @@ bool SlideView::loadShown(const QString& path)
 {
     if (path != m_zoomPath)
         m_zoom.reset();
+    if (path != m_turnPath)
+        m_turns = 0;
     if (!m_zoom) {
         // At its own size or fitted, the picture may be one read ahead, or the one on screen.
-        const QSize fitInto = fitArea();
+        // A turned picture is fitted as turned, and shows no rows early: they lie the other way.
+        const QSize fitInto = tk::quarterTurned(fitArea(), m_turns);
         if (!Picture2.showRead([&](const tk::FirstRows& first) {
-                return pictureAhead.load(path, fitInto, first);
+                if (m_turns == 0)
+                    return pictureAhead.load(path, fitInto, first);
+                std::optional<tk::Picture> read = pictureAhead.load(path, fitInto);
+                return read ? std::optional(tk::quarterTurned(*read, m_turns)) : std::nullopt;
             }))
             return false;
         const std::optional<QSize> natural = m_fitting ? tk::naturalSize(path) : std::nullopt;
-        m_shownScale = natural && !natural->isEmpty() ? tk::fitScale(*natural, fitArea()) : 1;
+        m_shownScale = natural && !natural->isEmpty() ? tk::fitScale(*natural, fitInto) : 1;
         return true;
     }
     const std::optional<QSize> natural = tk::naturalSize(path);
@@ -76,7 +83,7 @@ bool SlideView::loadShown(const QString& path)
         return false;
     m_shownScale = scale;
     pictureAhead.dropAll();
-    Picture2.setPicture(std::move(*picture));
+    Picture2.setPicture(tk::quarterTurned(*picture, m_turns));
     return true;
 }
 
@@ -116,7 +123,7 @@ void SlideView::ZoomPicture(int steps)
         if (steps < 0 && next == zoomSteps.begin())
             break;
         const double candidate = steps > 0 ? *next : *(next - 1);
-        const QSize size = tk::scaledSize(*natural, candidate);
+        const QSize size = tk::quarterTurned(tk::scaledSize(*natural, candidate), m_turns);
         if (size.width() - Picture1.Width() > largestOverhang
             || size.height() - Picture1.Height() > largestOverhang || !tk::withinDecodedLimit(size))
             break;
