@@ -1,6 +1,7 @@
 #include "startup/splash.h"
 #include "toolkit/dispatch.h"
 
+#include <QKeySequence>
 #include <QTest>
 #include <QWidget>
 
@@ -149,6 +150,52 @@ TEST(Splash, AKeyOpensTheViewerAtOnceWhileItWaits)
     ASSERT_TRUE(splash.Timer1.tick());
     ASSERT_TRUE(splash.isShown());
     QTest::keyClick(splash.window(), Qt::Key_A);
+    EXPECT_TRUE(viewer.isShown());
+    EXPECT_FALSE(splash.isShown());
+}
+
+// What the splash shows once loaded: the version built from its three numbers in place of
+// the design text, and the fixed lines of the panel.
+TEST(Splash, ShowsItsLinesAndTheVersionFromItsThreeNumbers)
+{
+    StandInViewer viewer;
+    startup::LantraSplash splash(viewer);
+    EXPECT_EQ(splash.lblVersion.Caption(), QStringLiteral("Version 2.01"));
+    splash.Show();
+    const std::pair<const tk::Label*, const char*> lines[] = {
+        { &splash.lblVersion, "2.0.101" },
+        { &splash.lblCompanyProduct, "Brannock LTD" },
+        { &splash.lblCompany, "Brannock LTD" },
+        { &splash.lblProductName, "Lumivue Viewer" },
+        { &splash.lblPlatform, "Windows 95/98/NT" },
+        { &splash.lblCopyright, "Copyright Brannock LTD" },
+        { &splash.lblLicenseTo, "Free for everyone to use and share" },
+    };
+    for (const auto& [label, text] : lines) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(label->Caption(), QLatin1String(text));
+        EXPECT_TRUE(label->Visible());
+    }
+}
+
+// Only a key that types a character opens the viewer: arrows, function keys, paging keys and
+// lone modifiers leave the splash standing, and the timer still runs.
+TEST(Splash, KeysThatTypeNoCharacterDoNothing)
+{
+    StandInViewer viewer;
+    startup::LantraSplash splash(viewer);
+    splash.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash.window()));
+    for (const int key : { Qt::Key_F1, Qt::Key_F11, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+             Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End,
+             Qt::Key_Shift, Qt::Key_Control }) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::keyClick(splash.window(), Qt::Key(key));
+        EXPECT_TRUE(splash.isShown());
+        EXPECT_FALSE(viewer.isShown());
+        EXPECT_TRUE(splash.Timer1.Enabled());
+    }
+    QTest::keyClick(splash.window(), Qt::Key_Return);
     EXPECT_TRUE(viewer.isShown());
     EXPECT_FALSE(splash.isShown());
 }

@@ -2,11 +2,13 @@
 #include "toolkit/dispatch.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <utility>
@@ -265,6 +267,36 @@ TEST_F(ViewerWindow, ResizingTheWindowMovesNoControl)
     v.window()->showMaximized();
     QCoreApplication::processEvents();
     EXPECT_EQ(places(), designed);
+}
+
+// Each of the ten buttons carries a small picture of its own, at the size given for it.
+TEST_F(ViewerWindow, EachButtonShowsAPictureOfItsOwnAtItsSize)
+{
+    auto& v = makeView();
+    const std::pair<const tk::Button*, QSize> buttons[] = {
+        { &v.cmdNext, { 40, 24 } },
+        { &v.cmdPrevious, { 40, 24 } },
+        { &v.cmdPause, { 41, 24 } },
+        { &v.cmdShow, { 41, 24 } },
+        { &v.cmdStop, { 41, 24 } },
+        { &v.cmdExit, { 24, 22 } },
+        { &v.cmdHide, { 24, 23 } },
+        { &v.cmdChDir, { 24, 23 } },
+        { &v.cmdType, { 24, 23 } },
+        { &v.cmdThumbs, { 24, 23 } },
+    };
+    std::vector<QImage> seen;
+    for (const auto& [button, size] : buttons) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        const QIcon icon = static_cast<const QToolButton*>(button->widget())->icon();
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes(), QList<QSize> { size });
+        const QImage picture = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(picture.size(), size);
+        for (const QImage& other : seen)
+            EXPECT_NE(picture, other);
+        seen.push_back(picture);
+    }
 }
 
 } // namespace
