@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,6 +66,14 @@ viewer::SlideView& ViewerTest::makeView()
     m_view = std::make_unique<viewer::SlideView>();
     m_view->Hide();
     return *m_view;
+}
+
+viewer::SlideView& ViewerTest::makeShownView()
+{
+    auto& v = makeView();
+    v.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+    return v;
 }
 
 } // namespace testing_support

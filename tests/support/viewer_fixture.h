@@ -36,6 +36,8 @@ protected:
 
     /// Makes the window in the current folder and loads it, as the splash does.
     viewer::SlideView& makeView();
+    /// Makes the window as makeView() does, shows it and waits until it is active.
+    viewer::SlideView& makeShownView();
     QString folder() const { return m_dir.path(); }
     QString picture(const QString& name, int width, int height)
     {

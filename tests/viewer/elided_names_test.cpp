@@ -24,9 +24,7 @@ protected:
         for (const QString& name : sameDay)
             picture(name, 30, 20);
         picture(QStringLiteral("a.bmp"), 30, 20);
-        auto& v = makeView();
-        v.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+        auto& v = makeShownView();
         return v;
     }
 
@@ -74,9 +72,7 @@ TEST_F(ElidedNames, ListEntriesKeepTheEndsOfTheirNames)
     const QString photo = QStringLiteral("IMG_20230714_182231_HDR.jpg");
     picture(bitmap, 30, 20);
     picture(photo, 30, 20);
-    auto& v = makeView();
-    v.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(v.window()));
+    auto& v = makeShownView();
     auto* list = static_cast<QAbstractItemView*>(v.File1.widget());
     const QAbstractItemModel* model = list->model();
     ASSERT_EQ(v.File1.List(0), bitmap);

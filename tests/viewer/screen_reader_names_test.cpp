@@ -30,9 +30,7 @@ protected:
         QDir(folder()).mkdir(QStringLiteral("summer"));
         for (const char* name : { "a.bmp", "PXL_20230714_182231123.MP.bmp", "c.bmp" })
             writePicture(folder(), QLatin1String(name), 30, 20, QColor(40, 90, 200));
-        auto& v = makeView();
-        v.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+        auto& v = makeShownView();
         return v;
     }
 };

@@ -22,9 +22,7 @@ protected:
         for (int i = 0; i < 20; ++i)
             writePicture(folder(), QStringLiteral("t%1.bmp").arg(i, 2, 10, QLatin1Char('0')), 40,
                 30, QColor(10 + 9 * i, 240 - 7 * i, 100));
-        auto& v = makeView();
-        v.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+        auto& v = makeShownView();
         EXPECT_TRUE(v.File1.setSelected(0));
         v.cmdThumbs.press();
         EXPECT_TRUE(v.Thumbs);

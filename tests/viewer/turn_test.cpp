@@ -35,9 +35,7 @@ protected:
     {
         m_first = cornerPicture(folder(), QStringLiteral("a.bmp"), 1000, 300);
         cornerPicture(folder(), QStringLiteral("b.bmp"), 1000, 300);
-        auto& v = makeView();
-        v.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+        auto& v = makeShownView();
         EXPECT_TRUE(v.File1.setSelected(0));
         v.cmdShow.SetFocus();
         return v;
