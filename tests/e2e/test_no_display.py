@@ -1,12 +1,11 @@
 """Without a display the viewer says why it cannot start and ends with a failure status,
 rather than aborting in silence."""
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
 
-from harness import BINARY_DIR, TIMEOUT, Display
+from harness import BINARY_DIR, TIMEOUT
 
 
 class NoDisplay(unittest.TestCase):
@@ -38,16 +37,15 @@ class NoDisplay(unittest.TestCase):
     def test_no_display_named(self):
         self.expect_refusal(self.run_viewer(None), "(DISPLAY is not set)")
 
-    def test_a_display_that_is_gone(self):
-        if not shutil.which("Xvfb"):
-            self.skipTest("missing tool: Xvfb")
-        display = Display()
-        name = display.name
-        display.close()
+    def test_a_display_no_server_answers(self):
+        # A number far above those X servers pick for themselves (the lowest free one), whose
+        # socket is not there.
+        number = next(n for n in range(6000, 7000)
+                      if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        name = f":{number}"
         result = self.run_viewer(name)
         self.expect_refusal(result, name)
         self.assertIn(name, result.stderr.splitlines()[0].split(": ", 2)[2])
-
 
 if __name__ == "__main__":
     unittest.main()
