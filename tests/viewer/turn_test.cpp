@@ -23,7 +23,7 @@ QString cornerPicture(const QString& folder, const QString& name, int width, int
     image.fill(green);
     image.setPixelColor(0, 0, red);
     image.setPixelColor(width - 1, 0, blue);
-    const QString path = folder + QLatin1Char('/') + name;
+    QString path = folder + QLatin1Char('/') + name;
     EXPECT_TRUE(image.save(path));
     return path;
 }
