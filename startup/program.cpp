@@ -35,7 +35,9 @@ int run(const QStringList& paths)
     };
     LantraSplash splash(view);
     splash.handedOver = [&view, &place] { finishStart(view, place); };
-    if (!place.file.isEmpty() || !place.problem.isEmpty()) {
+    // A path handed over (a folder, a picture, or one the viewer cannot open) needs no three
+    // seconds of splash: only the time to read the picture, if any.
+    if (!place.given.isEmpty()) {
         view.readAheadForStart(place.file);
         splash.viewerReady = [&view] { return view.startPictureReady(); };
     }
