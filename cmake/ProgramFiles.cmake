@@ -18,7 +18,10 @@ install(CODE "
     file(MAKE_DIRECTORY \"\${link_dir}\")
     file(CREATE_LINK \"\${target}\" \"\${link_dir}/lumivue\" SYMBOLIC)
 ")
-install(TARGETS lumivue-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumivue-settings lumivue-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# File managers' thumbnail services run lumivue-render for WMF and EMF files.
+install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.thumbnailer
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
