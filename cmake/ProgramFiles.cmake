@@ -32,3 +32,18 @@ foreach(size 48 256)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The manual pages, with the version filled in, compressed as the system's own are.
+find_program(LUMIVUE_GZIP gzip REQUIRED)
+set(manual_pages)
+foreach(page lumivue lumivue-settings lumivue-render)
+    set(page_file ${PROJECT_BINARY_DIR}/man/${page}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/${page}.1.in ${page_file} @ONLY)
+    add_custom_command(OUTPUT ${page_file}.gz
+        COMMAND ${LUMIVUE_GZIP} -9nkf ${page_file}
+        DEPENDS ${page_file}
+        COMMENT "Compressing the manual page ${page}.1")
+    list(APPEND manual_pages ${page_file}.gz)
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,8 +1,9 @@
 """`cmake --install` into a scratch prefix gives a working program: the viewer and its help
-file in PREFIX/lib/lumivue, a link in PREFIX/bin, the settings tool, a desktop entry and the
-icons. The installed viewer, started through its link from another folder, opens its help."""
+file in PREFIX/lib/lumivue, a link in PREFIX/bin, the settings and render tools, a desktop
+entry, the icons, the thumbnailer entry and the manual pages. The installed viewer, started through its link from another folder, opens its help."""
 import configparser
 import filecmp
+import gzip
 import os
 import shutil
 import subprocess
@@ -85,6 +86,25 @@ class InstalledFiles(unittest.TestCase):
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout + result.stderr, "", "the entry validates without hints")
+
+    def test_render_tool_and_its_thumbnailer_entry_are_installed(self):
+        tool = self.path("bin", "lumivue-render")
+        self.assertTrue(os.path.isfile(tool) and os.access(tool, os.X_OK))
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(self.path("share", "thumbnailers", "lumivue.thumbnailer"))
+        fields = entry["Thumbnailer Entry"]
+        self.assertEqual(fields["Exec"], "lumivue-render --size %s %i %o")
+        self.assertEqual(set(fields["MimeType"].rstrip(";").split(";")), {
+            "image/wmf", "image/x-wmf", "image/x-win-metafile", "application/x-wmf",
+            "application/wmf", "application/x-msmetafile", "image/emf", "image/x-emf",
+            "application/x-emf", "application/emf"})
+
+    def test_manual_pages_read_as_the_built_ones(self):
+        for page in ("lumivue", "lumivue-settings", "lumivue-render"):
+            with gzip.open(self.path("share", "man", "man1", page + ".1.gz"), "rt") as installed:
+                with open(os.path.join(BINARY_DIR, "man", page + ".1")) as built:
+                    self.assertEqual(installed.read(), built.read())
 
     def test_icons_lie_in_the_hicolor_theme(self):
         icons = self.path("share", "icons", "hicolor")
