@@ -25,6 +25,18 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.thumbnailer
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The AppStream entry that software centres read; it names the picture types the desktop entry
+# opens, read from the entry itself.
+file(READ ${PROJECT_SOURCE_DIR}/data/lumivue.desktop desktop_entry)
+string(REGEX MATCH "\nMimeType=([^\n]*)" desktop_types "${desktop_entry}")
+set(desktop_types ${CMAKE_MATCH_1})
+list(TRANSFORM desktop_types REPLACE "(.+)" "    <mediatype>\\1</mediatype>")
+list(JOIN desktop_types "\n" LUMIVUE_METAINFO_MEDIATYPES)
+set(metainfo_file ${PROJECT_BINARY_DIR}/example.lumivue.viewer.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/data/lumivue.metainfo.xml.in ${metainfo_file} @ONLY)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 foreach(size 48 256)
     install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
