@@ -18,10 +18,25 @@ install(CODE "
     file(MAKE_DIRECTORY \"\${link_dir}\")
     file(CREATE_LINK \"\${target}\" \"\${link_dir}/lumivue\" SYMBOLIC)
 ")
-install(TARGETS lumivue-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumivue-settings lumivue-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# File managers' thumbnail services run lumivue-render for WMF and EMF files.
+install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.thumbnailer
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/lumivue.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The AppStream entry that software centres read; it names the picture types the desktop entry
+# opens, read from the entry itself.
+file(READ ${PROJECT_SOURCE_DIR}/data/lumivue.desktop desktop_entry)
+string(REGEX MATCH "\nMimeType=([^\n]*)" desktop_types "${desktop_entry}")
+set(desktop_types ${CMAKE_MATCH_1})
+list(TRANSFORM desktop_types REPLACE "(.+)" "    <mediatype>\\1</mediatype>")
+list(JOIN desktop_types "\n" LUMIVUE_METAINFO_MEDIATYPES)
+set(metainfo_file ${PROJECT_BINARY_DIR}/example.lumivue.viewer.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/data/lumivue.metainfo.xml.in ${metainfo_file} @ONLY)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 foreach(size 48 256)
     install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -29,3 +44,18 @@ foreach(size 48 256)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The manual pages, with the version filled in, compressed as the system's own are.
+find_program(LUMIVUE_GZIP gzip REQUIRED)
+set(manual_pages)
+foreach(page lumivue lumivue-settings lumivue-render)
+    set(page_file ${PROJECT_BINARY_DIR}/man/${page}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/${page}.1.in ${page_file} @ONLY)
+    add_custom_command(OUTPUT ${page_file}.gz
+        COMMAND ${LUMIVUE_GZIP} -9nkf ${page_file}
+        DEPENDS ${page_file}
+        COMMENT "Compressing the manual page ${page}.1")
+    list(APPEND manual_pages ${page_file}.gz)
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

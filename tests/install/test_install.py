@@ -1,14 +1,16 @@
 """`cmake --install` into a scratch prefix gives a working program: the viewer and its help
-file in PREFIX/lib/lumivue, a link in PREFIX/bin, the settings tool, a desktop entry and the
-icons. The installed viewer, started through its link from another folder, opens its help."""
+file in PREFIX/lib/lumivue, a link in PREFIX/bin, the settings and render tools, a desktop
+entry, the icons, the AppStream entry, the thumbnailer entry and the manual pages. The installed viewer, started through its link from another folder, opens its help."""
 import configparser
 import filecmp
+import gzip
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import BINARY_DIR, EndToEndTest, Program, wait_for  # noqa: E402
@@ -85,6 +87,43 @@ class InstalledFiles(unittest.TestCase):
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout + result.stderr, "", "the entry validates without hints")
+
+    def test_render_tool_and_its_thumbnailer_entry_are_installed(self):
+        tool = self.path("bin", "lumivue-render")
+        self.assertTrue(os.path.isfile(tool) and os.access(tool, os.X_OK))
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(self.path("share", "thumbnailers", "lumivue.thumbnailer"))
+        fields = entry["Thumbnailer Entry"]
+        self.assertEqual(fields["Exec"], "lumivue-render --size %s %i %o")
+        self.assertEqual(set(fields["MimeType"].rstrip(";").split(";")), {
+            "image/wmf", "image/x-wmf", "image/x-win-metafile", "application/x-wmf",
+            "application/wmf", "application/x-msmetafile", "image/emf", "image/x-emf",
+            "application/x-emf", "application/emf"})
+
+    def test_manual_pages_read_as_the_built_ones(self):
+        for page in ("lumivue", "lumivue-settings", "lumivue-render"):
+            with gzip.open(self.path("share", "man", "man1", page + ".1.gz"), "rt") as installed:
+                with open(os.path.join(BINARY_DIR, "man", page + ".1")) as built:
+                    self.assertEqual(installed.read(), built.read())
+
+    def test_software_centres_find_the_viewer_by_its_appstream_entry(self):
+        metainfo = self.path("share", "metainfo", "example.lumivue.viewer.metainfo.xml")
+        component = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(component.findtext("id"), "example.lumivue.viewer")
+        launchable = component.findtext("launchable[@type='desktop-id']")
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(self.path("share", "applications", launchable))
+        self.assertEqual({m.text for m in component.iterfind("provides/mediatype")},
+                         set(entry["Desktop Entry"]["MimeType"].rstrip(";").split(";")))
+        version = subprocess.run([self.path("bin", "lumivue"), "--version"],
+                                 capture_output=True, text=True).stdout.split()[-1]
+        self.assertEqual(component.find("releases/release").get("version"), version)
+        self.assertTrue(shutil.which("appstreamcli"), "appstreamcli (appstream) checks the entry")
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_icons_lie_in_the_hicolor_theme(self):
         icons = self.path("share", "icons", "hicolor")

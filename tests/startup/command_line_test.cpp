@@ -90,4 +90,38 @@ TEST(CommandLine, OptionsEndAtADoubleDashAndALoneDashIsAnOperand)
     }
 }
 
+// An option that takes a value takes the next word whatever it is; without one it is an error,
+// and after `--` it is an operand like any word.
+TEST(CommandLine, AnOptionWithAValueTakesTheNextWord)
+{
+    struct Case
+    {
+        std::vector<const char*> words;
+        tk::CommandLine::Action action;
+        QStringList operands;
+        QString size;
+    };
+    const Case cases[] = {
+        { { "--size", "128", "in.wmf", "out.png" }, tk::CommandLine::Action::Run,
+            { QStringLiteral("in.wmf"), QStringLiteral("out.png") }, QStringLiteral("128") },
+        { { "in.wmf", "--size", "-1" }, tk::CommandLine::Action::Run, { QStringLiteral("in.wmf") },
+            QStringLiteral("-1") },
+        { { "--size", "1", "--size", "2" }, tk::CommandLine::Action::Run, {}, QStringLiteral("2") },
+        { { "--", "--size", "3" }, tk::CommandLine::Action::Run,
+            { QStringLiteral("--size"), QStringLiteral("3") }, QString() },
+        { { "a", "--size" }, tk::CommandLine::Action::MissingValue, { QStringLiteral("a") },
+            QString() },
+        { { "--width", "3" }, tk::CommandLine::Action::UnknownOption, {}, QString() },
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv { "program" };
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const tk::CommandLine line
+            = tk::parseCommandLine(int(argv.size()), argv.data(), { "--size" });
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.operands, c.operands);
+        EXPECT_EQ(line.values.value(QStringLiteral("--size")), c.size);
+    }
+}
+
 } // namespace

@@ -2,12 +2,24 @@
 
 #include "toolkit/platform/file_name.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace tk {
 
-CommandLine parseCommandLine(int argc, const char* const* argv)
+namespace {
+
+bool takesValue(const char* word, std::initializer_list<const char*> valued)
+{
+    return std::any_of(valued.begin(), valued.end(),
+        [word](const char* name) { return std::strcmp(word, name) == 0; });
+}
+
+} // namespace
+
+CommandLine parseCommandLine(
+    int argc, const char* const* argv, std::initializer_list<const char*> valued)
 {
     CommandLine line;
     bool options = true;
@@ -21,6 +33,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         } else if (options && std::strcmp(word, "--version") == 0) {
             line.action = CommandLine::Action::Version;
             return line;
+        } else if (options && takesValue(word, valued)) {
+            if (i + 1 == argc) {
+                line.action = CommandLine::Action::MissingValue;
+                line.unknownOption = fileNameText(word);
+                return line;
+            }
+            line.values.insert(fileNameText(word), fileNameText(argv[++i]));
         } else if (options && word[0] == '-' && word[1] != '\0') {
             line.action = CommandLine::Action::UnknownOption;
             line.unknownOption = fileNameText(word);
@@ -47,6 +66,11 @@ std::optional<int> answerCommandLine(
         return 0;
     case CommandLine::Action::UnknownOption:
         std::fprintf(stderr, "%s: unknown option %s\n", program,
+            fileNameBytes(line.unknownOption).constData());
+        std::fputs(usage, stderr);
+        return 2;
+    case CommandLine::Action::MissingValue:
+        std::fprintf(stderr, "%s: option %s needs a value\n", program,
             fileNameBytes(line.unknownOption).constData());
         std::fputs(usage, stderr);
         return 2;

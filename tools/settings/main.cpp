@@ -24,7 +24,10 @@ const char* const usageText
       "       lumivue-settings access-code      (reads four digits from standard input)\n"
       "       lumivue-settings support-email ADDRESS\n"
       "       lumivue-settings show\n"
-      "       lumivue-settings --help | --version\n";
+      "       lumivue-settings -h | --help | --version\n"
+      "\n"
+      "  -h, --help     print this help and end\n"
+      "      --version  print the name and version and end\n";
 
 int usage()
 {
