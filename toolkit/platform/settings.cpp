@@ -1,5 +1,6 @@
 #include "toolkit/platform/settings.h"
 
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/ini_text.h"
 #include "toolkit/platform/small_file.h"
 
@@ -58,19 +59,12 @@ struct Loaded
     std::vector<std::optional<FileStamp>> stamps;
     std::map<QString, QString> values;
     QString unreadable;
-    // The protected folder on disk, once it could be found.
-    std::optional<FileStamp> folderOnDisk;
 };
 
 std::optional<Loaded>& cache()
 {
     static std::optional<Loaded> loaded;
     return loaded;
-}
-
-std::optional<FileStamp> folderOnDisk(const QString& folder)
-{
-    return QDir::isAbsolutePath(folder) ? stampOf(folder) : std::nullopt;
 }
 
 // Reads the files again only when one of them is not what it was at the last reading.
@@ -81,7 +75,7 @@ Loaded& loaded()
     std::optional<Loaded>& last = cache();
     if (last && last->files == files && last->stamps == stamps)
         return *last;
-    Loaded fresh { files, std::move(stamps), {}, {}, {} };
+    Loaded fresh { files, std::move(stamps), {}, {} };
     for (const QString& file : files) {
         const SmallFile read = readSmallFile(file);
         // A file over the limit is no more trusted than one that cannot be read: taking it as
@@ -100,9 +94,6 @@ Loaded& loaded()
                 fresh.values[key] = *value;
         }
     }
-    const auto folder = fresh.values.find(protectedFolderKey);
-    fresh.folderOnDisk
-        = folderOnDisk(folder == fresh.values.end() ? defaultProtectedFolder : folder->second);
     last = std::move(fresh);
     return *last;
 }
@@ -115,6 +106,28 @@ std::optional<QString> read(const QString& key)
         return std::nullopt;
     return found->second;
 }
+
+// The protected folder as the setting names it, with the folder that name leads to on disk at
+// this very moment: it is found again at each check, so that a folder removed and made anew, or
+// a link changed, is known by what it is now.
+struct ProtectedPlace
+{
+    QString text;
+    std::optional<FileStamp> onDisk;
+
+    static ProtectedPlace now()
+    {
+        const QString text = Settings::protectedFolder();
+        return { text, QDir::isAbsolutePath(text) ? stampOf(text) : std::nullopt };
+    }
+    bool is(const QString& folder) const
+    {
+        if (folder == text)
+            return true;
+        const std::optional<FileStamp> here = onDisk ? stampOf(folder) : std::nullopt;
+        return here && here->sameFile(*onDisk);
+    }
+};
 
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -198,17 +211,24 @@ QString Settings::protectedFolder()
 
 bool Settings::isProtectedFolder(const QString& folder)
 {
-    Loaded& settings = loaded();
-    if (!settings.unreadable.isEmpty())
+    return !unreadableFile().isEmpty() || ProtectedPlace::now().is(folder);
+}
+
+bool Settings::isInProtectedFolder(const QString& folder)
+{
+    if (!unreadableFile().isEmpty())
         return true;
-    const QString text = protectedFolder();
-    if (folder == text)
-        return true;
-    if (!settings.folderOnDisk)
-        settings.folderOnDisk = folderOnDisk(text);
-    const std::optional<FileStamp> here = settings.folderOnDisk ? stampOf(folder) : std::nullopt;
-    return here && here->device == settings.folderOnDisk->device
-        && here->inode == settings.folderOnDisk->inode;
+    const ProtectedPlace place = ProtectedPlace::now();
+    const QString path = absoluteFileName(folder);
+    for (const QString& named : { path, canonicalFileName(path) }) {
+        for (QString dir = named; !dir.isEmpty(); dir = folderOf(dir)) {
+            if (place.is(dir))
+                return true;
+            if (dir == QLatin1String("/"))
+                break;
+        }
+    }
+    return false;
 }
 
 // The digest is made from the code's four-digit form; a value that is no whole number from

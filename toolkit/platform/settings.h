@@ -18,6 +18,10 @@ struct Settings
     /// mount, a path with "..", a trailing "/"). Every folder is while a settings file that
     /// exists cannot be read.
     static bool isProtectedFolder(const QString& folder);
+    /// Whether a folder is the protected folder or lies inside it, by its path or by where it
+    /// really is (every link resolved): any folder that holds it is the protected folder as
+    /// isProtectedFolder tells. Every folder is while a settings file cannot be read.
+    static bool isInProtectedFolder(const QString& folder);
     /// Whether a number is the access code's value (code 0042 is the number 42). With no code
     /// set, or an unreadable settings file, no number is.
     static bool accessCodeMatches(double value);
