@@ -30,19 +30,26 @@ QString numberText(const QByteArray& bytes)
         digits += QString::number(static_cast<uchar>(bytes.at(i)), 16).toUpper();
     return QStringLiteral("&h") + digits;
 }
+
+// Only a full path names the tool: a relative one would name a file of whatever folder the
+// viewer runs in, the picture folder among them.
+bool fullPath(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/'));
+}
 } // namespace
 
 // Any error on the way ends in the one message; a tool named in the first lookup that will
-// not start is not looked for through the second.
+// not start, or is named by a relative path, is not looked for through the second.
 void frmAbout::StartSysInfo()
 {
     try {
         QString SysInfoPath;
         if (GetKeyValue(tk::HKEY_LOCAL_MACHINE, toolKey, toolValue, SysInfoPath)) {
-            if (tk::Shell(SysInfoPath))
+            if (fullPath(SysInfoPath) && tk::Shell(SysInfoPath))
                 return;
         } else if (GetKeyValue(tk::HKEY_LOCAL_MACHINE, locationKey, locationValue, SysInfoPath)
-            && !tk::Dir(SysInfoPath + toolName).isEmpty()) {
+            && fullPath(SysInfoPath) && !tk::Dir(SysInfoPath + toolName).isEmpty()) {
             if (tk::Shell(SysInfoPath + toolName))
                 return;
         }

@@ -2,6 +2,7 @@
 #include "toolkit/app.h"
 #include "toolkit/platform/command_line.h"
 #include "toolkit/platform/qt_messages.h"
+#include "toolkit/platform/session_bus.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = tk::answerCommandLine(line, "lumivue", usageText))
         return *status;
     tk::routeQtMessages("lumivue");
+    tk::startNoSessionBus();
     // Qt sees the program's name only, so that no path is taken for one of its options.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -29,21 +29,6 @@ bool mayUse(const QString& path, int how)
     return access(tk::fileNameBytes(path).constData(), how) == 0;
 }
 
-// The folder or one of the folders that hold it is the protected folder, under any of its
-// names.
-bool inProtectedFolder(const QString& folder)
-{
-    for (const QString& path : { folder, tk::canonicalFileName(folder) }) {
-        for (QString dir = path; !dir.isEmpty(); dir = tk::folderOf(dir)) {
-            if (tk::Settings::isProtectedFolder(dir))
-                return true;
-            if (dir == QLatin1String("/"))
-                break;
-        }
-    }
-    return false;
-}
-
 QString quoted(const QString& path)
 {
     return QLatin1Char('"') + tk::shownFileName(path) + QLatin1Char('"');
@@ -79,7 +64,7 @@ StartPlace startPlace(const QStringList& paths)
     place.given = given;
     place.folder = folder;
     place.file = isFolder ? QString() : tk::nameIn(path);
-    place.isProtected = inProtectedFolder(place.folder);
+    place.isProtected = tk::Settings::isInProtectedFolder(place.folder);
     return place;
 }
 

@@ -10,7 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace tk {
 
@@ -34,6 +38,31 @@ void makeRoomForTitle(QDialog& box)
         prompt->setMinimumWidth(width);
 }
 
+// Room a box takes beside its text: its frame and margins, and a message box's icon.
+constexpr int boxMargins = 120;
+
+// A word wider than the screen (a long path, which has no blank to break the line at) would
+// make the box wider than the screen: it is shortened in its middle to the room there is.
+QString fittedToScreen(const QString& prompt, const QWidget& box)
+{
+    const QScreen* screen = box.screen();
+    if (!screen)
+        return prompt;
+    const int room = std::max(screen->availableGeometry().width() - boxMargins, boxMargins);
+    const QFontMetrics metrics(box.font());
+    QStringList lines
+        = QString(prompt).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        QStringList words = line.split(QLatin1Char(' '));
+        for (QString& word : words) {
+            if (metrics.horizontalAdvance(word) > room)
+                word = metrics.elidedText(word, Qt::ElideMiddle, room);
+        }
+        line = words.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
@@ -41,7 +70,7 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
-        box.setText(QString(prompt).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        box.setText(fittedToScreen(prompt, box));
         if (buttons == Buttons::OkCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setEscapeButton(QMessageBox::Cancel);
@@ -59,7 +88,7 @@ public:
     {
         QInputDialog box(QApplication::activeWindow());
         box.setWindowTitle(title);
-        box.setLabelText(QString(prompt).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        box.setLabelText(fittedToScreen(prompt, box));
         box.setTextValue(defaultText);
         box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
         makeRoomForTitle(box);

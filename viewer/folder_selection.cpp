@@ -6,6 +6,7 @@
 #include "viewer/slide_view.h"
 
 #include <array>
+#include <utility>
 
 namespace viewer {
 
@@ -86,22 +87,41 @@ void SlideView::cmdType_Click()
     Dir1_Change();
 }
 
-// A drive that cannot be read leaves the folder list where it was, without a word.
+// A drive that cannot be read leaves the folder list where it was, without a word. A folder
+// reached by a drive change is not reached by walking down the folder list: inside the
+// protected folder it asks for the code.
 void SlideView::Drive1_Change()
 {
+    const QString before = Dir1.Path();
+    const tk::AdmittedFolder admitted = std::exchange(m_admitted, {});
     Dir1.setPath(Drive1.Drive());
+    if (Dir1.Path() == before)
+        m_admitted = admitted;
+}
+
+void SlideView::admitStartFolder()
+{
+    if (tk::Settings::isInProtectedFolder(Dir1.Path()))
+        m_admitted.admit(Dir1.Path());
 }
 
 // A folder that vanished meanwhile lists no files; the handler goes on regardless. Nothing of
 // the protected folder reaches the screen before its code is in: a running slide show waits
 // (its ticks would show pictures named after the folder list's path), the folder list, which
 // already shows the folder's subfolders, is out of sight while the boxes are up, and the file
-// list is pointed at the folder only once the code is right.
+// list is pointed at the folder only once the code is right. The protected folder itself asks
+// each time; a folder inside it asks unless it was reached by walking down the folder list from
+// where the code was given.
 void SlideView::Dir1_Change()
 {
     pictureAhead.dropAhead();
     pageAhead.drop();
-    const bool locked = tk::Settings::isProtectedFolder(Dir1.Path());
+    const QString folder = Dir1.Path();
+    const bool walkedDown = m_admitted.holds(folder);
+    if (!walkedDown)
+        m_admitted.forget();
+    const bool locked = tk::Settings::isProtectedFolder(folder)
+        || (!walkedDown && tk::Settings::isInProtectedFolder(folder));
     const bool ticking = Timer1.Enabled();
     if (locked) {
         Timer1.setEnabled(false);
@@ -111,9 +131,10 @@ void SlideView::Dir1_Change()
     setTypePanelVisible(*this, false);
     if (locked && !accessCodeEntered())
         tk::End();
-    File1.setPath(Dir1.Path());
+    File1.setPath(folder);
     if (!locked)
         return;
+    m_admitted.admit(folder);
     Timer1.setEnabled(ticking);
     Drive1.setVisible(false);
     Dir1.setVisible(false);
@@ -143,7 +164,7 @@ StartAdmission startFolderAdmission()
                        .arg(unreadable));
         return StartAdmission::SettingsUnreadable;
     }
-    if (tk::Settings::isProtectedFolder(tk::currentFolder()) && !accessCodeEntered())
+    if (tk::Settings::isInProtectedFolder(tk::currentFolder()) && !accessCodeEntered())
         return StartAdmission::WrongCode;
     return StartAdmission::Admitted;
 }

@@ -166,6 +166,7 @@ SlideView::SlideView()
         captions[k]->setVisible(false);
     }
     nameForScreenReaders();
+    admitStartFolder();
     wireEvents();
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/picture_box.h"
 #include "toolkit/pictures/ahead/page_ahead.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
+#include "toolkit/platform/admitted_folder.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/timer.h"
 
@@ -199,6 +200,9 @@ private:
 
     void wireEvents();
     void nameForScreenReaders();
+    /// The program asked for the code before it made the window, when it starts inside the
+    /// protected folder: the start folder counts as entered with the code.
+    void admitStartFolder();
     /// The Dir1 folder, a separator and the selected name without its outer spaces.
     QString picturePath() const;
     /// The file that the next step or tick in full-size mode would show, read ahead while the
@@ -222,6 +226,9 @@ private:
     /// window.
     bool overPictures(const tk::WheelTurn& turn) const;
 
+    /// Where the access code was last given; walking down the folder list from there asks no
+    /// more.
+    tk::AdmittedFolder m_admitted;
     bool m_fitting = false;
     std::optional<double> m_zoom; // the zoom step's scale, for the picture at m_zoomPath
     QString m_zoomPath;

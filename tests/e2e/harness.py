@@ -177,6 +177,8 @@ class Program:
         self.log = tempfile.TemporaryFile()
         run_env = dict(display.env, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         run_env.update(env or {})
+        # A variable given as None is left out.
+        run_env = {name: value for name, value in run_env.items() if value is not None}
         self.process = subprocess.Popen([os.path.join(BINARY_DIR, binary), *args], cwd=folder,
                                         env=run_env, stdout=self.log, stderr=subprocess.STDOUT)
 

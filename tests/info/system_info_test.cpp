@@ -114,9 +114,9 @@ TEST_F(SystemInfo, StartsTheToolTheRegistryNamesOrSaysItIsUnavailable)
             { { "MSINFO32.EXE", true } }, { { "/MSINFO32.EXE", true } } },
         { "a PATH of size 0 is an error: the folder lookup is not tried",
             toolSection + "\"PATH\"=hex(1):\n" + location, { { "MSINFO32.EXE", true } }, {} },
-        { "a PATH of another type leaves the path empty",
+        { "a PATH of another type leaves the path empty, which names no tool",
             toolSection + "\"PATH\"=hex(2):2f,62,69,6e,00\n" + location,
-            { { "MSINFO32.EXE", true } }, { { "", false } } },
+            { { "MSINFO32.EXE", true } }, {} },
         { "a name with blanks and shell signs names one program",
             toolSection + "\"PATH\"=\"%T/my tool; exit 1\"\n", { { "my tool; exit 1", true } },
             { { "/my tool; exit 1", true } } },
@@ -155,28 +155,40 @@ TEST_F(SystemInfo, StartsTheToolTheRegistryNamesOrSaysItIsUnavailable)
     }
 }
 
-// The registry's PATH is used as it is: a bare name is a file of the current folder and is
-// never looked for through $PATH.
-TEST_F(SystemInfo, ABareToolNameIsAFileOfTheCurrentFolder)
+// Only a full path names the tool: a relative PATH or folder names nothing, even when the
+// viewer runs in a folder that holds a tool of that name, or $PATH leads to one.
+TEST_F(SystemInfo, ARelativeToolPathOrFolderIsUnavailable)
 {
     writeTool(QStringLiteral("lumivue-bare-tool"));
-    writeRegistry(toolSection + "\"PATH\"=\"lumivue-bare-tool\"\n");
+    ASSERT_TRUE(QDir().mkpath(tools() + QStringLiteral("/sub")));
+    writeTool(QStringLiteral("sub/lumivue-bare-tool"));
+    writeTool(QStringLiteral("sub/MSINFO32.EXE"));
+    writeTool(QStringLiteral("MSINFO32.EXE"));
     const QByteArray oldPath = qgetenv("PATH");
     const QString oldCurrent = QDir::currentPath();
     qputenv("PATH", tools().toUtf8() + ':' + oldPath);
+    ASSERT_TRUE(QDir::setCurrent(tools()));
+    const QByteArray values[] = {
+        toolSection + "\"PATH\"=\"lumivue-bare-tool\"\n",
+        toolSection + "\"PATH\"=\"./lumivue-bare-tool\"\n",
+        toolSection + "\"PATH\"=\"sub/lumivue-bare-tool\"\n",
+        toolSection + "\"PATH\"=\"lumivue-bare-tool\"\n" + locationSection + "\"MSINFO\"=\"%T\"\n",
+        locationSection + "\"MSINFO\"=\"sub\"\n",
+        locationSection + "\"MSINFO\"=\".\"\n",
+        locationSection + "\"MSINFO\"=\"\"\n",
+    };
     info::frmAbout about;
     about.Show();
-    for (const bool inToolsFolder : { false, true }) {
-        SCOPED_TRACE(inToolsFolder);
-        ASSERT_TRUE(QDir::setCurrent(inToolsFolder ? tools() : QDir::tempPath()));
+    for (const QByteArray& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        writeRegistry(value);
         starts.clear();
-        if (!inToolsFolder)
-            dialogs().answerMessage(tk::Answer::Ok);
+        dialogs().clearShown();
+        dialogs().answerMessage(tk::Answer::Ok);
         about.cmdSysInfo.press();
-        const std::vector<std::pair<QString, bool>> expected {
-            { QStringLiteral("lumivue-bare-tool"), inToolsFolder }
-        };
-        EXPECT_EQ(starts, expected);
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().shown().front().prompt, unavailable);
     }
     QDir::setCurrent(oldCurrent);
     qputenv("PATH", oldPath);

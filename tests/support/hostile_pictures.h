@@ -32,4 +32,37 @@ inline QByteArray iconWithPng(int side)
     return iconFile({ { 256, 256, 0, 32, savedBytes(picture, "PNG") } });
 }
 
+// The CRC of PNG chunks (ISO 3309).
+inline quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+// A PNG whose header says width x height, 8-bit RGB, and whose data holds four rows of them.
+inline QByteArray claimingPng(int width, int height)
+{
+    const auto chunk = [](QByteArray& out, const char* type, const QByteArray& data) {
+        appendU32(out, data.size(), true);
+        const QByteArray typed = QByteArray(type) + data;
+        out += typed;
+        appendU32(out, pngCrc(typed), true);
+    };
+    QByteArray header;
+    appendU32(header, width, true);
+    appendU32(header, height, true);
+    header.append("\x08\x02\x00\x00\x00", 5);
+    const QByteArray rows(4 * (1 + qsizetype(width) * 3), '\0');
+    QByteArray out("\x89PNG\r\n\x1a\n");
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", qCompress(rows).mid(4)); // without Qt's length in front of the stream
+    chunk(out, "IEND", {});
+    return out;
+}
+
 } // namespace testing_support

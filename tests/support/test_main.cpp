@@ -1,6 +1,7 @@
 #include "support/scripted_dialogs.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/platform/drives.h"
+#include "toolkit/platform/session_bus.h"
 #include "toolkit/timer.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ int main(int argc, char* argv[])
     QTemporaryDir settings;
     setenv("XDG_CONFIG_HOME", qPrintable(settings.filePath(QStringLiteral("home"))), 1);
     setenv("XDG_CONFIG_DIRS", qPrintable(settings.filePath(QStringLiteral("system"))), 1);
+    // As the program: no bus daemon started for the windows the tests make.
+    tk::startNoSessionBus();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

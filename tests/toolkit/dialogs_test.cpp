@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,13 +26,18 @@ protected:
     }
     ~QtBoxes() override { tk::setDialogs(std::move(m_scripted)); }
 
-    // Runs show; while its box is up, notes the box's width and closes it.
-    int shownWidth(const std::function<void()>& show)
+    // Runs show; while its box is up, notes the box's width and the text of its prompt, and
+    // closes it.
+    int shownWidth(const std::function<void()>& show, QString* prompt = nullptr)
     {
         int width = -1;
         QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 width = box->width();
+                for (const QLabel* label : box->findChildren<QLabel*>()) {
+                    if (prompt && label->text().size() > prompt->size())
+                        *prompt = label->text();
+                }
                 box->reject();
             }
         });
@@ -57,6 +65,39 @@ TEST_F(QtBoxes, AShortPromptUnderALongTitleLeavesTheTitleWhole)
     };
     for (const auto& show : shows)
         EXPECT_GE(shownWidth(show), titleBar);
+}
+
+// A path of many kilobytes in a message (a start path given on the command line) is shortened
+// in its middle to the screen's width, so the box fits on the screen and shows both ends.
+TEST_F(QtBoxes, AWordWiderThanTheScreenIsShortenedInItsMiddle)
+{
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const QString path
+        = QStringLiteral("/start") + QString(6000, u'x') + QStringLiteral("/end.jpg");
+    const QString prompt = QStringLiteral("Cannot open \"") + path
+        + QStringLiteral("\": there is no such file or folder.\rThe viewer opens on the folder it "
+                         "was started in.");
+    const std::function<void()> shows[] = {
+        [&] { tk::MsgBox(prompt); },
+        [&] { tk::InputBox(prompt, QStringLiteral("Lumivue")); },
+    };
+    for (const auto& show : shows) {
+        QString shownText;
+        const int width = shownWidth(show, &shownText);
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, screenWidth);
+        EXPECT_TRUE(shownText.startsWith(QStringLiteral("Cannot open \"/startxxx")))
+            << shownText.left(80).toStdString();
+        EXPECT_TRUE(shownText.contains(QStringLiteral("xxx/end.jpg\": there is no such file")));
+        EXPECT_TRUE(shownText.endsWith(QStringLiteral("\nThe viewer opens on the folder it was "
+                                                      "started in.")));
+        EXPECT_LT(shownText.size(), prompt.size());
+    }
+    // A prompt of words that fit is left whole, to be broken into lines.
+    const QString words = QStringLiteral("word ").repeated(2000);
+    QString shownText;
+    shownWidth([&] { tk::MsgBox(words); }, &shownText);
+    EXPECT_EQ(shownText, words);
 }
 
 } // namespace

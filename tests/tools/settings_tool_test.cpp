@@ -13,9 +13,11 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,15 +39,29 @@ struct ToolRun
 class SettingsTool : public ::testing::Test
 {
 protected:
-    // Runs the built tool with the scratch folders; stdin is fed to it as it is.
-    ToolRun tool(const QStringList& arguments, const QByteArray& stdinText = {})
+    using Variables = std::vector<std::pair<QString, QString>>;
+
+    // Starts the built tool with the scratch folders, as no sudo run unless the variables say
+    // otherwise; stdin is fed to it as it is.
+    static void startTool(QProcess& process, const QStringList& arguments,
+        const QByteArray& stdinText = {}, const Variables& variables = {})
     {
-        QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("SUDO_UID"));
+        environment.remove(QStringLiteral("SUDO_GID"));
+        for (const auto& [name, value] : variables)
+            environment.insert(name, value);
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(LUMIVUE_BINARY_DIR "/lumivue-settings"), arguments);
         EXPECT_TRUE(process.waitForStarted()) << "build the lumivue-settings target first";
         process.write(stdinText);
         process.closeWriteChannel();
+    }
+    static ToolRun tool(const QStringList& arguments, const QByteArray& stdinText = {},
+        const Variables& variables = {})
+    {
+        QProcess process;
+        startTool(process, arguments, stdinText, variables);
         EXPECT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         return { process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -377,23 +393,17 @@ TEST_F(SettingsTool, WritesOnlyARegularFileThroughALinkOrNot)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = elsewhere.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    struct Target
-    {
-        const char* what;
-        std::function<void()> make;
-        bool readable; // for show: a link to nothing is no file at all
-    };
-    const Target targets[] = {
-        { "a link to a pipe", [&] { QFile::link(fifo, scratch.userFile()); }, false },
-        { "a link to a folder", [&] { QFile::link(folder, scratch.userFile()); }, false },
+    // Show says, as the viewer does, that none of them can be read: a link to nothing might
+    // name settings that are out of reach for now.
+    const std::pair<const char*, std::function<void()>> targets[] = {
+        { "a link to a pipe", [&] { QFile::link(fifo, scratch.userFile()); } },
+        { "a link to a folder", [&] { QFile::link(folder, scratch.userFile()); } },
         { "a link to nothing",
-            [&] { QFile::link(elsewhere.filePath(QStringLiteral("none")), scratch.userFile()); },
-            true },
-        { "a pipe", [&] { mkfifo(QFile::encodeName(scratch.userFile()).constData(), 0600); },
-            false },
-        { "a folder", [&] { QDir().mkpath(scratch.userFile()); }, false },
+            [&] { QFile::link(elsewhere.filePath(QStringLiteral("none")), scratch.userFile()); } },
+        { "a pipe", [&] { mkfifo(QFile::encodeName(scratch.userFile()).constData(), 0600); } },
+        { "a folder", [&] { QDir().mkpath(scratch.userFile()); } },
     };
-    for (const auto& [what, make, readable] : targets) {
+    for (const auto& [what, make] : targets) {
         SCOPED_TRACE(what);
         QFile::remove(scratch.userFile());
         QDir().rmdir(scratch.userFile());
@@ -404,9 +414,8 @@ TEST_F(SettingsTool, WritesOnlyARegularFileThroughALinkOrNot)
         EXPECT_TRUE(run.err.contains(QStringLiteral("not a regular file")))
             << run.err.toStdString();
         const ToolRun shown = tool({ QStringLiteral("show") });
-        EXPECT_EQ(shown.exitCode, readable ? 0 : 1);
-        EXPECT_EQ(shown.err.contains(QStringLiteral("cannot read")), !readable)
-            << shown.err.toStdString();
+        EXPECT_EQ(shown.exitCode, 1);
+        EXPECT_TRUE(shown.err.contains(QStringLiteral("cannot read"))) << shown.err.toStdString();
     }
     struct stat info
     {
@@ -416,25 +425,200 @@ TEST_F(SettingsTool, WritesOnlyARegularFileThroughALinkOrNot)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
-// Run by root (through sudo) on a user's file, the tool leaves the file the user's: a file
-// turned root's own, readable by root alone, would keep the viewer from starting.
-TEST_F(SettingsTool, KeepsTheFilesOwner)
+struct Owner
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can write a file of another owner";
-    writeUserFile(scratch, "[General]\nSupportEmail=help@example.org\n", 0600);
-    constexpr uid_t user = 54321;
-    constexpr gid_t group = 54322;
-    ASSERT_EQ(chown(QFile::encodeName(scratch.userFile()).constData(), user, group), 0);
-    ASSERT_EQ(tool({ QStringLiteral("access-code") }, "0042\n").exitCode, 0);
+    uid_t uid = 0;
+    gid_t gid = 0;
+    friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+std::optional<Owner> ownerOf(const QString& path)
+{
     struct stat info
     {
     };
-    ASSERT_EQ(stat(QFile::encodeName(scratch.userFile()).constData(), &info), 0);
-    EXPECT_EQ(info.st_uid, user);
-    EXPECT_EQ(info.st_gid, group);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_TRUE(tk::Settings::accessCodeMatches(42));
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Owner { info.st_uid, info.st_gid };
+}
+
+QString homeOf(const ScratchSettings& scratch)
+{
+    return QFileInfo(scratch.userFolder()).path();
+}
+
+void chownTo(const QString& path, Owner owner)
+{
+    ASSERT_EQ(lchown(QFile::encodeName(path).constData(), owner.uid, owner.gid), 0)
+        << path.toStdString();
+}
+
+// Run by root for a user (sudo -E, sudo HOME=...), the tool works as that user: the owner of
+// the configuration folder (of the folder it would be made in), or the user sudo was run by
+// when that folder is a shared one of root's. Whatever it makes is the user's, and the user
+// can read it; a file of anyone else, even through the user's link, is left as it was.
+TEST_F(SettingsTool, RunByRootItWorksAsTheUserTheSettingsAreFor)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run the tool for another user";
+    const Owner user { 54321, 54322 };
+    const Owner root { 0, 0 };
+    QTemporaryDir shared; // root's, readable by all, for the file of root's a link names
+    ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString rootsFile = shared.filePath(QStringLiteral("root.conf"));
+    const QByteArray rootsSettings = "[General]\nSupportEmail=root@example.org\n";
+    struct Case
+    {
+        const char* what;
+        // Makes the user's folders in the scratch folder, which stands for the user's home.
+        std::function<void(const ScratchSettings&)> make;
+        Variables variables;
+        bool written;
+    };
+    const Variables sudo { { QStringLiteral("SUDO_UID"), QStringLiteral("54321") },
+        { QStringLiteral("SUDO_GID"), QStringLiteral("54322") } };
+    const Case cases[] = {
+        { "a home of the user's with no configuration folder yet",
+            [&](const ScratchSettings& own) { chownTo(homeOf(own), user); }, {}, true },
+        { "the user's own folders and file",
+            [&](const ScratchSettings& own) {
+                const QString home = homeOf(own);
+                const QString file = own.userFile();
+                writeUserFile(own, "; mine\n", 0640);
+                for (const QString& path :
+                    { home, home + QStringLiteral("/user"), QFileInfo(file).path(), file })
+                    chownTo(path, user);
+            },
+            {}, true },
+        { "sudo, with the folder to be made in a shared folder of root's",
+            [&](const ScratchSettings& own) {
+                const QString home = homeOf(own);
+                ASSERT_EQ(chmod(QFile::encodeName(home).constData(), 01777), 0);
+            },
+            sudo, true },
+        { "the user's link to a file of root's",
+            [&](const ScratchSettings& own) {
+                const QString home = homeOf(own);
+                const QString file = own.userFile();
+                QFile written(rootsFile);
+                ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                written.write(rootsSettings);
+                written.close();
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+                ASSERT_TRUE(QFile::link(rootsFile, file));
+                for (const QString& path :
+                    { home, home + QStringLiteral("/user"), QFileInfo(file).path(), file })
+                    chownTo(path, user);
+            },
+            sudo, false },
+        { "a file of root's in the user's folder",
+            [&](const ScratchSettings& own) {
+                const QString home = homeOf(own);
+                const QString file = own.userFile();
+                writeUserFile(own, rootsSettings, 0644);
+                for (const QString& path :
+                    { home, home + QStringLiteral("/user"), QFileInfo(file).path() })
+                    chownTo(path, user);
+            },
+            sudo, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchSettings own;
+        const QString file = own.userFile();
+        c.make(own);
+        const QByteArray before = contentOf(file);
+        const ToolRun run = tool({ QStringLiteral("access-code") }, "0042\n", c.variables);
+        if (!c.written) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("belongs to another user")))
+                << run.err.toStdString();
+            EXPECT_EQ(contentOf(file), before);
+            EXPECT_EQ(contentOf(rootsFile), rootsSettings);
+            EXPECT_EQ(ownerOf(rootsFile), root);
+            EXPECT_EQ(modeOf(rootsFile), 0644u);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (const QString& made : { own.userFolder(), QFileInfo(file).path(), file })
+            EXPECT_EQ(ownerOf(made), user) << made.toStdString();
+        EXPECT_EQ(modeOf(file), 0600u);
+        EXPECT_TRUE(tk::Settings::accessCodeMatches(42));
+        const QDir leftovers(QFileInfo(file).path(), QStringLiteral("*.*"));
+        EXPECT_EQ(leftovers.entryList(QDir::Files), QStringList { QStringLiteral("lumivue.conf") });
+    }
+}
+
+// The file keeps its owner's permissions (a read-only file stays read-only) and gives none to
+// anyone else, since the digest of a four-digit code is soon tried through; a byte order mark
+// and a comment in another encoding stay as they were.
+TEST_F(SettingsTool, KeepsTheOwnersPermissionsAndTheFilesOwnText)
+{
+    const QByteArray kept = "\xef\xbb\xbf; caf\xe9 cr\xe8me\n[General]\n";
+    for (const auto& [before, after] : std::initializer_list<std::pair<mode_t, mode_t>> {
+             { 0444, 0400 }, { 0400, 0400 }, { 0640, 0600 }, { 0700, 0700 }, { 0600, 0600 } }) {
+        SCOPED_TRACE(before);
+        writeUserFile(scratch, kept + "SupportEmail=a@example.org\n", before);
+        const ToolRun run
+            = tool({ QStringLiteral("support-email"), QStringLiteral("b@example.org") });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(contentOf(scratch.userFile()), kept + "SupportEmail=b@example.org\n");
+        EXPECT_EQ(modeOf(scratch.userFile()), after);
+    }
+}
+
+// A change that would take the file over the size past which the viewer refuses it is not
+// made; one that keeps it within is.
+TEST_F(SettingsTool, RefusesAChangeThatWouldPassItsSizeLimit)
+{
+    const QByteArray head = "[General]\nSupportEmail=a@example.org\n; ";
+    const QByteArray before = head + QByteArray((1 << 20) - head.size() - 20, 'x') + "\n";
+    writeUserFile(scratch, before, 0600);
+    const ToolRun refusedRun
+        = tool({ QStringLiteral("protected-folder"), QStringLiteral("/srv/") + QString(40, u'f') });
+    EXPECT_EQ(refusedRun.exitCode, 1);
+    EXPECT_TRUE(refusedRun.err.contains(QStringLiteral("would be over 1 MB")))
+        << refusedRun.err.toStdString();
+    EXPECT_EQ(contentOf(scratch.userFile()), before);
+    const ToolRun within
+        = tool({ QStringLiteral("support-email"), QStringLiteral("b@example.org") });
+    EXPECT_EQ(within.exitCode, 0) << within.err.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SupportEmail")), QStringLiteral("b@example.org"));
+}
+
+// A tool changes the file only while it holds the lock on the file's folder: it waits for a
+// lock held elsewhere, and tools run at once keep each other's changes.
+TEST_F(SettingsTool, ChangesTheFileOnlyUnderTheLockAndLosesNoChange)
+{
+    writeUserFile(scratch, "[General]\n", 0600);
+    const QByteArray folder = QFile::encodeName(QFileInfo(scratch.userFile()).path());
+    const int held = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    QProcess waiting;
+    startTool(waiting, { QStringLiteral("support-email"), QStringLiteral("w@example.org") });
+    EXPECT_FALSE(waiting.waitForFinished(500)) << "the tool did not wait for the lock";
+    EXPECT_EQ(contentOf(scratch.userFile()), "[General]\n");
+    close(held);
+    ASSERT_TRUE(waiting.waitForFinished(60000));
+    EXPECT_EQ(waiting.exitCode(), 0);
+    EXPECT_EQ(stored(QStringLiteral("SupportEmail")), QStringLiteral("w@example.org"));
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString n = QString::number(round);
+        QProcess runs[3];
+        startTool(runs[0], { QStringLiteral("protected-folder"), QStringLiteral("/srv/") + n });
+        startTool(runs[1], { QStringLiteral("support-email"), n + QStringLiteral("@example.org") });
+        startTool(runs[2], { QStringLiteral("access-code") }, "100" + n.toLatin1() + '\n');
+        for (QProcess& run : runs) {
+            ASSERT_TRUE(run.waitForFinished(60000));
+            EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(stored(QStringLiteral("ProtectedFolder")), QStringLiteral("/srv/") + n);
+        EXPECT_EQ(stored(QStringLiteral("SupportEmail")), n + QStringLiteral("@example.org"));
+        EXPECT_TRUE(tk::Settings::accessCodeMatches(1000 + round));
+    }
 }
 
 } // namespace

@@ -178,17 +178,139 @@ TEST_F(ProtectedFolder, TheComparisonIsExactAndTheWindowItselfAsksNothingAtStart
     const QString lower = QDir(folder()).filePath(QStringLiteral("vault"));
     QDir().mkpath(lower);
     auto& v = viewing();
-    for (const QString& other : { lower, vault + QStringLiteral("/inner") }) {
-        QDir().mkpath(other);
-        ASSERT_TRUE(v.Dir1.setPath(other));
-        EXPECT_EQ(v.File1.Path(), other);
-        EXPECT_TRUE(v.Dir1.Visible());
-    }
+    ASSERT_TRUE(v.Dir1.setPath(lower));
+    EXPECT_EQ(v.File1.Path(), lower);
+    EXPECT_TRUE(v.Dir1.Visible());
+    EXPECT_TRUE(boxes().shown().empty());
+
+    // The start folder counts as entered with the code: walking down from it asks nothing.
+    const QString inner = vault + QStringLiteral("/inner");
+    QDir().mkpath(inner);
     QDir::setCurrent(vault);
     auto& started = makeView();
     EXPECT_EQ(started.File1.Path(), vault);
     EXPECT_TRUE(started.Dir1.Visible());
+    started.Dir1.activate(static_cast<int>(started.Dir1.entries().indexOf(inner)));
+    EXPECT_EQ(started.File1.Path(), inner);
     EXPECT_TRUE(boxes().shown().empty());
+}
+
+// A folder inside the protected folder asks for the code whenever it is reached other than by
+// walking down the folder list from where the code was given: by a path, through a link, by a
+// drive change.
+TEST_F(ProtectedFolder, AFolderInsideAsksUnlessWalkedDownToAfterTheCode)
+{
+    const QString inner = vault + QStringLiteral("/inner");
+    const QString deep = inner + QStringLiteral("/deep");
+    QDir().mkpath(deep);
+    writePicture(inner, QStringLiteral("inner.bmp"), 6, 6);
+    const QString link = QDir(folder()).filePath(QStringLiteral("to inner"));
+    ASSERT_TRUE(QFile::link(inner, link));
+    const QString linkedDeep = QDir(folder()).filePath(QStringLiteral("to deep"));
+    ASSERT_TRUE(QFile::link(deep, linkedDeep));
+    tk::setDriveTable({ { QStringLiteral("Here"), folder() }, { QStringLiteral("Safe"), vault } });
+    auto activate = [](viewer::SlideView& v, const QString& to) {
+        const auto row = v.Dir1.entries().indexOf(to);
+        ASSERT_GE(row, 0) << to.toStdString();
+        v.Dir1.activate(static_cast<int>(row));
+    };
+    struct Way
+    {
+        const char* what;
+        QString reached; // the folder list's path once there
+        std::function<void(viewer::SlideView&)> enter;
+    };
+    const Way ways[] = {
+        { "a path inside", inner, [&](viewer::SlideView& v) { v.Dir1.setPath(inner); } },
+        { "a link to a folder inside, through the list", link,
+            [&](viewer::SlideView& v) { activate(v, link); } },
+        { "a link to a folder deeper inside", linkedDeep,
+            [&](viewer::SlideView& v) { activate(v, linkedDeep); } },
+        { "a drive change back to a folder inside", inner,
+            [&](viewer::SlideView& v) {
+                tk::rememberFolder(inner);
+                v.Drive1.pick(1);
+            } },
+    };
+    for (const bool right : { true, false }) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.what) + (right ? ", right code" : ", wrong code"));
+            tk::resetProgramEnded();
+            auto& v = viewing();
+            v.Drive1.pick(0);
+            boxes().answerInput(QLatin1String(right ? "0042" : "0041"));
+            way.enter(v);
+            expectAsked();
+            EXPECT_EQ(tk::programEnded(), !right);
+            EXPECT_EQ(v.File1.Path(), right ? way.reached : folder());
+            EXPECT_EQ(v.cmdNext.Visible(), right);
+        }
+    }
+
+    // Walking down from the protected folder, and back up short of it, asks nothing more.
+    tk::resetProgramEnded();
+    auto& v = viewing();
+    boxes().answerInput(QStringLiteral("0042"));
+    ASSERT_TRUE(v.Dir1.setPath(vault));
+    expectAsked();
+    v.cmdChDir.press();
+    for (const QString& to : { inner, deep, inner }) {
+        activate(v, to);
+        EXPECT_EQ(v.File1.Path(), to);
+        EXPECT_TRUE(v.Dir1.Visible());
+    }
+    v.File1.setSelected(0);
+    v.cmdType.press(); // closing the type panel here asks nothing either
+    v.cmdType.press();
+    EXPECT_EQ(v.File1.Path(), inner);
+    EXPECT_TRUE(boxes().shown().empty());
+    // The protected folder itself asks every time; a drive change away and back asks again.
+    v.cmdChDir.press();
+    boxes().answerInput(QStringLiteral("0042"));
+    activate(v, vault);
+    expectAsked();
+    v.cmdChDir.press();
+    activate(v, inner);
+    EXPECT_TRUE(boxes().shown().empty());
+    v.Drive1.pick(1); // the drive's folder is this one: nothing is entered
+    EXPECT_EQ(v.File1.Path(), inner);
+    EXPECT_TRUE(boxes().shown().empty());
+    v.Drive1.pick(0);
+    EXPECT_EQ(v.File1.Path(), folder());
+    boxes().answerInput(QStringLiteral("0042"));
+    v.Drive1.pick(1);
+    expectAsked();
+    EXPECT_EQ(v.File1.Path(), inner);
+}
+
+// The folder is known by what its name leads to at the moment of each check: a folder made
+// anew under the protected name asks through a link, and the old one, moved away, no longer
+// does.
+TEST_F(ProtectedFolder, AFolderMadeAnewIsKnownByWhatItIsNow)
+{
+    const QString link = QDir(folder()).filePath(QStringLiteral("shortcut"));
+    ASSERT_TRUE(QFile::link(vault, link));
+    const QString old = QDir(folder()).filePath(QStringLiteral("Old"));
+    auto& v = viewing();
+    boxes().answerInput(QStringLiteral("0042"));
+    ASSERT_TRUE(v.Dir1.setPath(link));
+    expectAsked();
+    ASSERT_TRUE(v.Dir1.setPath(folder()));
+
+    // Moved away first, so that the new folder cannot reuse the old one's inode.
+    ASSERT_TRUE(QDir().rename(vault, old));
+    ASSERT_TRUE(QDir().mkpath(vault + QStringLiteral("/inner")));
+    ASSERT_TRUE(v.Dir1.setPath(old));
+    EXPECT_EQ(v.File1.Path(), old);
+    EXPECT_TRUE(boxes().shown().empty());
+    for (const QString& entered : { link, link + QStringLiteral("/inner") }) {
+        SCOPED_TRACE(entered.toStdString());
+        ASSERT_TRUE(v.Dir1.setPath(folder()));
+        boxes().answerInput(QStringLiteral("0042"));
+        ASSERT_TRUE(v.Dir1.setPath(entered));
+        expectAsked();
+        EXPECT_EQ(v.File1.Path(), entered);
+    }
 }
 
 // The protected folder under another name is still the protected folder: the same folder on
@@ -348,7 +470,11 @@ TEST_F(ProtectedFolder, AStartInsideTheFolderAsksFirst)
     ASSERT_EQ(viewer::startFolderAdmission(),
         viewer::StartAdmission::Admitted); // the start folder is open
     EXPECT_TRUE(boxes().shown().empty());
-    for (const QString& start : { vault, link }) {
+    const QString inner = vault + QStringLiteral("/inner");
+    ASSERT_TRUE(QDir().mkpath(inner));
+    const QString linkInside = QDir(folder()).filePath(QStringLiteral("inside"));
+    ASSERT_TRUE(QFile::link(inner, linkInside));
+    for (const QString& start : { vault, link, inner, linkInside }) {
         SCOPED_TRACE(start.toStdString());
         ASSERT_TRUE(QDir::setCurrent(start));
         boxes().answerInput(QStringLiteral("0042"));
@@ -371,6 +497,8 @@ TEST_F(ProtectedFolder, AnUnreadableSettingsFileProtectsEverything)
     const std::pair<const char*, std::function<void(const QString&)>> unreadable[] = {
         { "a pipe", [](const QString& f) { mkfifo(QFile::encodeName(f).constData(), 0600); } },
         { "a folder", [](const QString& f) { QDir().mkpath(f); } },
+        { "a link to nothing",
+            [](const QString& f) { QFile::link(f + QStringLiteral(".gone"), f); } },
         { "over a megabyte",
             [](const QString& f) {
                 QFile file(f);

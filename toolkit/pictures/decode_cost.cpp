@@ -1,5 +1,6 @@
 #include "toolkit/pictures/decode_cost.h"
 
+#include "toolkit/pictures/bmp_read.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
 
@@ -155,8 +156,12 @@ std::optional<RasterCost> bmpCost(const HeaderReader& read, QSize target)
     const qint64 width = core ? h.le16(18) : h.absLe32(18);
     const qint64 height = core ? h.le16(20) : h.absLe32(22);
     const quint32 bitCount = core ? h.le16(24) : h.le16(28);
-    return costOf(
-        decodedWhole(pixels(width, height), bitCount <= 8 ? 8 : 32, target), width, height);
+    const qint64 count = pixels(width, height);
+    const int bits = bitCount <= 8 ? 8 : 32;
+    // A file that may not give every pixel is read twice, into two pictures and from a padded
+    // copy, then converted to 32 bits with black where the readings differ.
+    const qint64 twice = bmpReadOnce(read) ? 0 : count * bits / 8 * 2 + count * 4;
+    return costOf(decodedWhole(count, bits, target) + twice, width, height);
 }
 
 std::optional<RasterCost> gifCost(const HeaderReader& read, QSize target)

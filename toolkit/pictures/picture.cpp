@@ -30,6 +30,14 @@ QImage decodeMetafile(const QString& path, const QByteArray& bytes, QSize size)
     return image ? *image : refused(path, "metafile unreadable");
 }
 
+// A JPEG is decoded at a reduced scale for a small target; the other formats are decoded whole
+// whatever the target, and a thumbnail of them has a limit of its own.
+qint64 decodeLimit(const PictureFormat& format, QSize size)
+{
+    return isThumbnailTarget(size) && format.id != FormatId::Jpeg ? maxWholeThumbnailBytes
+                                                                  : maxDecodedBytes;
+}
+
 // Every buffer the decode will hold is counted against the limit before any is allocated.
 QImage decodeRaster(
     const QString& path, const QByteArray& bytes, QSize size, const FirstRows& first)
@@ -42,7 +50,7 @@ QImage decodeRaster(
     const std::optional<RasterCost> cost = format->cost(read, size);
     if (!cost)
         return refused(path, "header unreadable");
-    if (cost->bytes > maxDecodedBytes)
+    if (cost->bytes > decodeLimit(*format, size))
         return refused(path, "over the limit");
     QImage image = format->decode(RasterRead { bytes, size, first, *cost });
     return image.isNull() ? refused(path, "cut short or unreadable") : image;

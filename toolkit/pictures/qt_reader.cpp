@@ -1,5 +1,6 @@
 #include "toolkit/pictures/qt_reader.h"
 
+#include "toolkit/pictures/bmp_read.h"
 #include "toolkit/pictures/decoded_limit.h"
 
 #include <QBuffer>
@@ -48,7 +49,8 @@ QImage readAsIs(const RasterRead& read, const char* name)
         reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90
                 ? read.size.transposed()
                 : read.size);
-    QImage image = reader.read();
+    // Qt's BMP reader leaves what a file does not give as the memory it took.
+    QImage image = reader.format() == "bmp" ? readBmp(read.bytes) : reader.read();
     return withinDecodedLimit(image.size()) ? image : QImage();
 }
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "toolkit/platform/file_name.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,6 +10,7 @@ namespace tk {
 
 namespace {
 const QString generalSection = QStringLiteral("General");
+constexpr char byteOrderMark[] = "\xef\xbb\xbf";
 
 bool isHex(QChar c)
 {
@@ -128,6 +128,13 @@ QString escaped(const QString& value)
     return quote ? QLatin1Char('"') + written + QLatin1Char('"') : written;
 }
 
+// Whether a line read as file name text holds bytes that are not UTF-8 (file_name.h).
+bool holdsForeignBytes(const QString& line)
+{
+    return std::any_of(line.cbegin(), line.cend(),
+        [](QChar c) { return c.unicode() >= 0xdc80 && c.unicode() <= 0xdcff; });
+}
+
 QString decodedKey(const QString& raw)
 {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(raw.trimmed().toUtf8()));
@@ -136,22 +143,24 @@ QString decodedKey(const QString& raw)
 
 std::optional<IniText> IniText::read(const QByteArray& bytes, bool strict)
 {
-    // A lenient reading keeps the bytes that are not UTF-8 as a file name keeps them, so that
-    // a folder named in another encoding names that folder and no other.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = strict ? decoder.decode(bytes) : fileNameText(bytes);
-    if (strict && (decoder.hasError() || bytes.contains('\0')))
+    // The bytes that are not UTF-8 are kept as a file name keeps them, so that a folder named
+    // in another encoding names that folder and no other, and a comment written in another
+    // encoding is written back byte for byte. A strict reading takes them in comments only.
+    if (strict && bytes.contains('\0'))
         return std::nullopt;
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
+    IniText ini;
+    ini.m_byteOrderMark = bytes.startsWith(byteOrderMark);
+    const QString text = fileNameText(bytes.sliced(ini.m_byteOrderMark ? 3 : 0));
     QStringList raws = text.split(QLatin1Char('\n'));
     if (!raws.isEmpty() && raws.constLast().isEmpty())
         raws.removeLast();
-    IniText ini;
     bool general = true; // the lines before any section belong to the general one
     for (const QString& raw : std::as_const(raws)) {
         const QString line = raw.trimmed();
         Line kept { raw, general, std::nullopt, {} };
+        const bool comment = line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'));
+        if (strict && !comment && holdsForeignBytes(raw))
+            return std::nullopt;
         if (line.startsWith(QLatin1Char('['))) {
             if (strict && !line.endsWith(QLatin1Char(']')))
                 return std::nullopt;
@@ -159,8 +168,7 @@ std::optional<IniText> IniText::read(const QByteArray& bytes, bool strict)
                           .compare(generalSection, Qt::CaseInsensitive)
                 == 0;
             kept.general = general;
-        } else if (!line.isEmpty() && !line.startsWith(QLatin1Char(';'))
-            && !line.startsWith(QLatin1Char('#'))) {
+        } else if (!line.isEmpty() && !comment) {
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             const QString key = equals > 0 ? decodedKey(line.left(equals)) : QString();
             if (key.isEmpty()) {
@@ -224,9 +232,9 @@ bool IniText::setValue(const QString& key, const QString& value)
 
 QByteArray IniText::bytes() const
 {
-    QByteArray out;
+    QByteArray out = m_byteOrderMark ? QByteArray(byteOrderMark) : QByteArray();
     for (const Line& line : m_lines)
-        out += line.text.toUtf8() + '\n';
+        out += fileNameBytes(line.text) + '\n';
     return out;
 }
 

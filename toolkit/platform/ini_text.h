@@ -17,8 +17,8 @@ public:
     /// Reads what can be read: lines that are neither blank, a comment, a section nor
     /// key=value are passed over, as invalid UTF-8 is read as best it can be.
     static IniText lenient(const QByteArray& bytes);
-    /// Nothing unless every line reads: UTF-8 without NUL, and each line blank, a comment
-    /// (";" or "#"), a "[section]" or a "key=value" with a key.
+    /// Nothing unless every line reads: no NUL, each line blank, a comment (";" or "#", in
+    /// any encoding), or in UTF-8 a "[section]" or a "key=value" with a key.
     static std::optional<IniText> strict(const QByteArray& bytes);
 
     /// The text value of a key of the general section (the last one when it repeats).
@@ -28,6 +28,8 @@ public:
     /// character other than a tab are refused (false, nothing changed).
     bool setValue(const QString& key, const QString& value);
 
+    /// The text as it was read, the changed lines aside (a byte order mark and comments in
+    /// other encodings among what is kept).
     QByteArray bytes() const;
 
 private:
@@ -41,6 +43,7 @@ private:
     static std::optional<IniText> read(const QByteArray& bytes, bool strict);
 
     std::vector<Line> m_lines;
+    bool m_byteOrderMark = false;
 };
 
 } // namespace tk

@@ -1,5 +1,6 @@
 #include "toolkit/platform/settings.h"
 
+#include "toolkit/platform/file_name.h"
 #include "toolkit/platform/ini_text.h"
 #include "toolkit/platform/small_file.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -58,19 +60,12 @@ struct Loaded
     std::vector<std::optional<FileStamp>> stamps;
     std::map<QString, QString> values;
     QString unreadable;
-    // The protected folder on disk, once it could be found.
-    std::optional<FileStamp> folderOnDisk;
 };
 
 std::optional<Loaded>& cache()
 {
     static std::optional<Loaded> loaded;
     return loaded;
-}
-
-std::optional<FileStamp> folderOnDisk(const QString& folder)
-{
-    return QDir::isAbsolutePath(folder) ? stampOf(folder) : std::nullopt;
 }
 
 // Reads the files again only when one of them is not what it was at the last reading.
@@ -81,7 +76,7 @@ Loaded& loaded()
     std::optional<Loaded>& last = cache();
     if (last && last->files == files && last->stamps == stamps)
         return *last;
-    Loaded fresh { files, std::move(stamps), {}, {}, {} };
+    Loaded fresh { files, std::move(stamps), {}, {} };
     for (const QString& file : files) {
         const SmallFile read = readSmallFile(file);
         // A file over the limit is no more trusted than one that cannot be read: taking it as
@@ -100,9 +95,6 @@ Loaded& loaded()
                 fresh.values[key] = *value;
         }
     }
-    const auto folder = fresh.values.find(protectedFolderKey);
-    fresh.folderOnDisk
-        = folderOnDisk(folder == fresh.values.end() ? defaultProtectedFolder : folder->second);
     last = std::move(fresh);
     return *last;
 }
@@ -115,6 +107,28 @@ std::optional<QString> read(const QString& key)
         return std::nullopt;
     return found->second;
 }
+
+// The protected folder as the setting names it, with the folder that name leads to on disk at
+// this very moment: it is found again at each check, so that a folder removed and made anew, or
+// a link changed, is known by what it is now.
+struct ProtectedPlace
+{
+    QString text;
+    std::optional<FileStamp> onDisk;
+
+    static ProtectedPlace now()
+    {
+        const QString text = Settings::protectedFolder();
+        return { text, QDir::isAbsolutePath(text) ? stampOf(text) : std::nullopt };
+    }
+    bool is(const QString& folder) const
+    {
+        if (folder == text)
+            return true;
+        const std::optional<FileStamp> here = onDisk ? stampOf(folder) : std::nullopt;
+        return here && here->sameFile(*onDisk);
+    }
+};
 
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -131,24 +145,24 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Writes a new file beside the target, readable by its owner only, and renames it over the
-// target, so that a reader sees the old file or the new one and never a part. The new file
-// keeps the old one's owner where it can (a run through sudo leaves the user's file theirs).
+// Writes a new file beside the target and renames it over the target, so that a reader sees
+// the old file or the new one and never a part. The new file has the old one's permissions for
+// its owner (a new one is read-write) and none for anyone else, and keeps the old one's group
+// where it may.
 bool replaceFile(const QString& target, const QByteArray& bytes)
 {
     struct stat old
     {
     };
     const bool existed = stat(QFile::encodeName(target).constData(), &old) == 0;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return false;
     QByteArray temporary = QFile::encodeName(target + QStringLiteral(".XXXXXX"));
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    if (existed && (old.st_uid != geteuid() || old.st_gid != getegid()))
-        (void)!fchown(fd, old.st_uid, old.st_gid);
-    bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    if (existed && old.st_gid != getegid())
+        (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    const mode_t mode = existed ? old.st_mode & S_IRWXU : S_IRUSR | S_IWUSR;
+    bool written = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
     if (written && rename(temporary.constData(), QFile::encodeName(target).constData()) == 0)
         return true;
@@ -156,14 +170,61 @@ bool replaceFile(const QString& target, const QByteArray& bytes)
     return false;
 }
 
+// Holds the folder of the user's settings file locked for as long as it lives, so that two
+// writers never both read the file before either has written it.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(QDir().mkpath(folder)
+                ? open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                : -1)
+    {
+        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(m_fd);
+                m_fd = -1;
+            }
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// A file of anyone else is never written: a link of the user's would otherwise lead a tool run
+// by root for them onto any file that reads as settings.
+bool ownedByWriter(const QString& target)
+{
+    struct stat info
+    {
+    };
+    if (stat(QFile::encodeName(target).constData(), &info) != 0)
+        return errno == ENOENT;
+    return info.st_uid == geteuid();
+}
+
 Settings::Written write(const QString& key, const QString& value)
 {
     using Written = Settings::Written;
-    // A link is written through, onto the regular file it names; nothing else is replaced.
     const QFileInfo named(Settings::fileName());
+    const FolderLock lock(named.absolutePath());
+    if (!lock.held())
+        return Written::Failed;
+    // A link is written through, onto the regular file it names; nothing else is replaced.
     const QString target = named.isSymLink() ? named.canonicalFilePath() : named.filePath();
     if (target.isEmpty() || (QFileInfo(target).exists() && !QFileInfo(target).isFile()))
         return Written::NotAFile;
+    if (!ownedByWriter(target))
+        return Written::NotOwned;
     const SmallFile current = readSmallFile(target);
     if (current.state == SmallFile::State::Unreadable)
         return Written::Unreadable;
@@ -174,7 +235,10 @@ Settings::Written write(const QString& key, const QString& value)
         return Written::Unparsable;
     if (!ini->setValue(key, value))
         return Written::BadValue;
-    const bool replaced = replaceFile(target, ini->bytes());
+    const QByteArray bytes = ini->bytes();
+    if (bytes.size() > smallFileLimit)
+        return Written::WouldBeTooLarge;
+    const bool replaced = replaceFile(target, bytes);
     cache().reset();
     return replaced ? Written::Done : Written::Failed;
 }
@@ -198,17 +262,24 @@ QString Settings::protectedFolder()
 
 bool Settings::isProtectedFolder(const QString& folder)
 {
-    Loaded& settings = loaded();
-    if (!settings.unreadable.isEmpty())
+    return !unreadableFile().isEmpty() || ProtectedPlace::now().is(folder);
+}
+
+bool Settings::isInProtectedFolder(const QString& folder)
+{
+    if (!unreadableFile().isEmpty())
         return true;
-    const QString text = protectedFolder();
-    if (folder == text)
-        return true;
-    if (!settings.folderOnDisk)
-        settings.folderOnDisk = folderOnDisk(text);
-    const std::optional<FileStamp> here = settings.folderOnDisk ? stampOf(folder) : std::nullopt;
-    return here && here->device == settings.folderOnDisk->device
-        && here->inode == settings.folderOnDisk->inode;
+    const ProtectedPlace place = ProtectedPlace::now();
+    const QString path = absoluteFileName(folder);
+    for (const QString& named : { path, canonicalFileName(path) }) {
+        for (QString dir = named; !dir.isEmpty(); dir = folderOf(dir)) {
+            if (place.is(dir))
+                return true;
+            if (dir == QLatin1String("/"))
+                break;
+        }
+    }
+    return false;
 }
 
 // The digest is made from the code's four-digit form; a value that is no whole number from

@@ -18,6 +18,10 @@ struct Settings
     /// mount, a path with "..", a trailing "/"). Every folder is while a settings file that
     /// exists cannot be read.
     static bool isProtectedFolder(const QString& folder);
+    /// Whether a folder is the protected folder or lies inside it, by its path or by where it
+    /// really is (every link resolved): any folder that holds it is the protected folder as
+    /// isProtectedFolder tells. Every folder is while a settings file cannot be read.
+    static bool isInProtectedFolder(const QString& folder);
     /// Whether a number is the access code's value (code 0042 is the number 42). With no code
     /// set, or an unreadable settings file, no number is.
     static bool accessCodeMatches(double value);
@@ -46,14 +50,20 @@ struct Settings
         Unreadable,
         /// It is over the size limit.
         TooLarge,
+        /// The change would take it over the size limit.
+        WouldBeTooLarge,
+        /// It (or what its link names) belongs to another user than the one writing.
+        NotOwned,
         /// It holds something other than settings lines.
         Unparsable,
         /// It could not be written.
         Failed,
     };
     /// Each writer changes one line of the user's file and keeps the others, comments among
-    /// them; the file is replaced whole (through a link, the file it names) and is readable
-    /// by its owner only.
+    /// them; the file is replaced whole (through a link, the file it names), keeps its
+    /// owner's permissions and is readable by its owner only. Only a file of the user writing
+    /// is written, one change at a time: the folder holding the file is locked from the
+    /// reading to the writing.
     static Written setProtectedFolder(const QString& folder);
     /// Stores only an Argon2id digest of the code.
     static Written setAccessCode(const QString& code);

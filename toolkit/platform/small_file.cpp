@@ -20,19 +20,29 @@ FileStamp stampFrom(const struct stat& info)
         static_cast<std::int64_t>(info.st_ctim.tv_sec) * billion + info.st_ctim.tv_nsec };
 }
 
-bool missing(int error)
+// Nothing is there, not even a link: a link to nothing names a file that cannot be reached,
+// which is not the same as no file.
+bool missing(const QByteArray& path, int error)
 {
-    return error == ENOENT || error == ENOTDIR;
+    struct stat info
+    {
+    };
+    return (error == ENOENT || error == ENOTDIR)
+        && !(lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode));
 }
 } // namespace
 
 SmallFile readSmallFile(const QString& path, qint64 limit)
 {
     // Non-blocking, so that opening a pipe without a writer returns at once.
-    const int fd
-        = open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return { missing(errno) ? SmallFile::State::Absent : SmallFile::State::Unreadable, {} };
+    const QByteArray bytesOfPath = fileNameBytes(path);
+    const int fd = open(bytesOfPath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return { missing(bytesOfPath, error) ? SmallFile::State::Absent
+                                             : SmallFile::State::Unreadable,
+            {} };
+    }
     SmallFile file { SmallFile::State::Unreadable, {} };
     struct stat info
     {

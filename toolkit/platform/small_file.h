@@ -17,14 +17,19 @@ struct FileStamp
     std::int64_t modified = 0; // nanoseconds
     std::int64_t changed = 0; // nanoseconds
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    /// Whether both stamps are of the same file on disk, whatever became of its contents.
+    bool sameFile(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
 };
 
 /// A small text file (settings, registry) read whole.
 struct SmallFile
 {
     enum class State {
-        Absent, // nothing there (or a link to nothing)
-        Unreadable, // there, but not a regular file, or it cannot be opened or read
+        Absent, // nothing there
+        Unreadable, // there, but a link to nothing, not a regular file, or it cannot be read
         TooLarge, // a regular file over the limit
         Read,
     };

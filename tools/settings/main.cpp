@@ -1,6 +1,7 @@
 #include "toolkit/platform/command_line.h"
 #include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
+#include "tools/settings/run_for_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,16 @@ int outcome(tk::Settings::Written written, const char* badValue)
     case Written::TooLarge:
         std::fprintf(
             stderr, "lumivue-settings: %s is over 1 MB; nothing changed\n", file.constData());
+        break;
+    case Written::WouldBeTooLarge:
+        std::fprintf(
+            stderr, "lumivue-settings: %s would be over 1 MB; nothing changed\n", file.constData());
+        break;
+    case Written::NotOwned:
+        std::fprintf(stderr,
+            "lumivue-settings: %s (or the file its link names) belongs to another user; nothing "
+            "written\n",
+            file.constData());
         break;
     case Written::Unparsable:
         std::fprintf(stderr,
@@ -202,6 +213,8 @@ int show()
 
 int main(int argc, char* argv[])
 {
+    if (!becomeSettingsUser())
+        return refuse("cannot run as the user the settings belong to; nothing changed");
     // An option such as --help after the command word is no value: a folder named so is
     // given as ./--help.
     for (int i = 2; i < argc; ++i) {

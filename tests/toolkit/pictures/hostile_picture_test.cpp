@@ -253,12 +253,10 @@ struct Hostile
 
 // Each of these takes 55 to 75 MB to decode, more than the page's whole budget, so the pictures
 // of a page are read one after the other; a reader that believed the headers would read them
-// all at once.
+// all at once. (A GIF or an icon's PNG that large is no thumbnail at all: see below.)
 TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
 {
     const std::vector<Hostile> cases {
-        { "screen.gif", screenGif(4096, 4096) },
-        { "png.ico", iconWithPng(4096) },
         { "progressive.jpg", claimingJpeg(Jpeg::ProgressiveArithmetic444, 3072, 3072) },
         { "cmyk.jpg", claimingJpeg(Jpeg::ProgressiveCmyk, 3072, 3072) },
     };
@@ -274,6 +272,41 @@ TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
         EXPECT_GT(oneKib, 40 << 10) << "the fixture no longer takes what it should";
         EXPECT_LT(twelve.peakKib - baselineKib(), oneKib * 3 / 2)
             << "one " << oneKib << " KiB, twelve " << twelve.peakKib - baselineKib() << " KiB";
+    }
+}
+
+// A GIF, a BMP or an icon's PNG is decoded whole whatever the target. Its thumbnail is refused
+// when that decode would take more than 24 MB, before anything is allocated, so that a page of
+// twelve costs next to nothing where it took gigabytes; smaller ones are read as before.
+TEST(HostilePicture, ThumbnailsOfPicturesDecodedWholeHaveALimitOfTheirOwn)
+{
+    struct Case
+    {
+        Hostile picture;
+        bool read;
+    };
+    const Case cases[] = {
+        { { "screen 16000.gif", screenGif(16000, 16000) }, false },
+        { { "png 16000.ico",
+              testing_support::iconFile(
+                  { { 256, 256, 0, 32, testing_support::claimingPng(16000, 16000) } }) },
+            false },
+        { { "screen 4096.gif", screenGif(4096, 4096) }, false },
+        { { "png 4096.ico", iconWithPng(4096) }, false },
+        { { "screen 2000.gif", screenGif(2000, 2000) }, true },
+        { { "png 2000.ico", iconWithPng(2000) }, true },
+    };
+    for (const auto& [picture, read] : cases) {
+        SCOPED_TRACE(picture.name);
+        const QTemporaryDir dir;
+        const QStringList page
+            = writeCopies(dir, QString::fromLatin1(picture.name), picture.bytes, 12);
+        const Reading twelve = readInChild(page, thumbnail);
+        EXPECT_EQ(twelve.loaded, read ? 12 : 0);
+        EXPECT_LT(twelve.peakKib - baselineKib(), (read ? 64 : 16) << 10);
+        if (read) {
+            EXPECT_EQ(readInChild(page.mid(0, 1), QSize()).loaded, 1); // at full size too
+        }
     }
 }
 

@@ -120,6 +120,17 @@ TEST(IniText, SetsAKeyOfTheGeneralSectionAndKeepsEveryOtherLine)
             "[General]\nValue=0\n; keep\nValue=1\n" },
         { "other sections stay", "[Other]\nValue=7\n[General]\nA=b\n\n[More]\nC=d\n",
             "[Other]\nValue=7\n[General]\nA=b\nValue=1\n\n[More]\nC=d\n" },
+        // The file stays as it was written, byte for byte, in comments of any encoding too.
+        { "a byte order mark", "\xef\xbb\xbf[General]\nValue=0\n",
+            "\xef\xbb\xbf[General]\nValue=1\n" },
+        { "a byte order mark before a comment", "\xef\xbb\xbf; note\n",
+            "\xef\xbb\xbf; note\n\n[General]\nValue=1\n" },
+        { "a Latin-1 comment", "; caf\xe9 cr\xe8me\n[General]\nValue=0\n",
+            "; caf\xe9 cr\xe8me\n[General]\nValue=1\n" },
+        { "a Shift JIS comment after a key", "[General]\nValue=0\n# \x93\xfa\x96\x7b\n",
+            "[General]\nValue=1\n# \x93\xfa\x96\x7b\n" },
+        { "a cut UTF-8 sequence in an indented comment", "  ;\xe2\x82\nOther=x\n",
+            "  ;\xe2\x82\nOther=x\nValue=1\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +153,8 @@ TEST(IniText, StrictReadingRefusesWhatIsNoSettingsText)
 {
     for (const QByteArray& bad : { QByteArray("no equals sign\n"), QByteArray("=no key\n"),
              QByteArray("[unclosed\n"), QByteArray("Key=a\0b\n", 8), QByteArray("Key=\xff\xfe\n"),
-             QByteArray("\x89PNG\r\n") }) {
+             QByteArray("\x89PNG\r\n"), QByteArray("; caf\xe9\nKey=caf\xe9\n"),
+             QByteArray("[Caf\xe9]\n"), QByteArray("; a\0b\n", 6) }) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(IniText::strict(bad));
         EXPECT_EQ(IniText::lenient(bad).bytes().isEmpty(), bad.isEmpty());

@@ -76,7 +76,7 @@ TEST(SmallFile, ReadsRegularFilesUpToTheLimitOnly)
                 QFile::link(at("gone"), at("dangling"));
                 return at("dangling");
             },
-            State::Absent, 0 },
+            State::Unreadable, 0 },
         { "a path through a file", [&] { return at("target") + QStringLiteral("/x"); },
             State::Absent, 0 },
         { "a pipe",
