@@ -15,7 +15,8 @@ namespace tk {
 namespace {
 // Smaller images come from the ordinary allocator, which reuses their memory anyway.
 constexpr size_t minPooledBytes = size_t(8) << 20;
-constexpr size_t hugePage = size_t(2) << 20;
+// A spare buffer up to this much larger than half again the picture still serves it.
+constexpr size_t spareSlack = size_t(2) << 20;
 // A spare buffer that no picture took for this long goes back to the system.
 constexpr auto spareLife = std::chrono::seconds(3);
 
@@ -46,7 +47,7 @@ public:
             // Equal sizes are the usual case (landscape and portrait photos of one camera);
             // a much larger buffer is not tied up for a small picture.
             if (m_spare && m_spare->length >= bytes
-                && m_spare->length - bytes <= bytes / 2 + hugePage)
+                && m_spare->length - bytes <= bytes / 2 + spareSlack)
                 return std::exchange(m_spare, nullptr);
             dropped = std::exchange(m_spare, nullptr);
         }
@@ -91,14 +92,14 @@ private:
         }
     }
 
-    static Mapping* map(size_t bytes)
+    // Ordinary pages: a virtual machine's host takes freed huge pages back after a second or
+    // two, and faulting fresh ones in then costs about three times as much (fresh_pages_bench).
+    static Mapping* map(size_t length)
     {
-        const size_t length = (bytes + hugePage - 1) / hugePage * hugePage;
         void* memory
             = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
             return nullptr;
-        madvise(memory, length, MADV_HUGEPAGE);
         auto* mapping = new (std::nothrow) Mapping { static_cast<unsigned char*>(memory), length };
         if (!mapping)
             munmap(memory, length);
