@@ -43,8 +43,8 @@ void faultIn(bool huge, int threads)
 
 int main()
 {
-    std::printf("Faulting in a fresh %zu MB buffer, median of %d runs (ms)\n", bufferBytes >> 20,
-        runs);
+    std::printf(
+        "Faulting in a fresh %zu MB buffer, median of %d runs (ms)\n", bufferBytes >> 20, runs);
     std::printf("  %-10s %-8s %14s %18s\n", "pages", "threads", "after a free", "after 3 s idle");
     for (const bool huge : { false, true }) {
         for (const int threads : { 1, 2, 4 }) {
@@ -53,7 +53,8 @@ int main()
             const double idle = bench::medianMs(
                 runs, [&] { faultIn(huge, threads); },
                 [] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
-            std::printf("  %-10s %-8d %14.1f %18.1f\n", huge ? "huge" : "4 KB", threads, warm, idle);
+            std::printf(
+                "  %-10s %-8d %14.1f %18.1f\n", huge ? "huge" : "4 KB", threads, warm, idle);
         }
     }
     return 0;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "toolkit/pictures/first_rows.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace tk::jpeg {
+
+/// Decodes a baseline JPEG in up to `count` bands cut where its entropy data allows, each band
+/// a JPEG of its own for the stock library, into `image`, which has the picture's size at
+/// `eighths` / 8: the first band on this thread, the others each on a decoding thread. `first`
+/// is told as soon as its rows are in place, when they lie in the first band, and `told` says
+/// whether it was. False, with `image` partly written, when the file gives no bands, when any
+/// band fails or when the library warns of anything in one: such a file is left to the decode
+/// of the whole.
+bool decodeInBands(const QByteArray& bytes, int eighths, int count, QImage& image,
+    const FirstRows& first, bool& told);
+
+} // namespace tk::jpeg

@@ -1,0 +1,163 @@
+#include "toolkit/pictures/jpeg_layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tk::jpeg {
+
+namespace {
+enum Marker : unsigned char {
+    sof0 = 0xc0, // baseline
+    sof1 = 0xc1, // extended sequential, Huffman-coded
+    dht = 0xc4,
+    jpg = 0xc8,
+    dac = 0xcc,
+    sof15 = 0xcf,
+    rst0 = 0xd0,
+    rst7 = 0xd7,
+    eoi = 0xd9,
+    sos = 0xda,
+    dqt = 0xdb,
+    dri = 0xdd,
+    app0 = 0xe0,
+    app14 = 0xee,
+    app15 = 0xef,
+    com = 0xfe,
+};
+
+int u16(const unsigned char* at)
+{
+    return at[0] << 8 | at[1];
+}
+
+struct Frame
+{
+    int components = 0;
+    int maxH = 0;
+    int maxV = 0;
+};
+
+bool readFrame(const unsigned char* segment, int length, Layout& layout, Frame& frame)
+{
+    if (length < 8 || segment[0] != 8)
+        return false;
+    layout.height = u16(segment + 1);
+    layout.width = u16(segment + 3);
+    frame.components = segment[5];
+    if (layout.height == 0 || layout.width == 0 || (frame.components != 1 && frame.components != 3)
+        || length != 6 + 3 * frame.components)
+        return false;
+    for (int c = 0; c < frame.components; ++c) {
+        const int h = segment[7 + 3 * c] >> 4;
+        const int v = segment[7 + 3 * c] & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return false;
+        frame.maxH = std::max(frame.maxH, h);
+        frame.maxV = std::max(frame.maxV, v);
+    }
+    // One component is coded one block at a time whatever its factors say: keep to the plain case.
+    return frame.components == 3 || (frame.maxH == 1 && frame.maxV == 1);
+}
+
+// One scan of every component, sequential from the first coefficient to the last.
+bool readScan(const unsigned char* segment, int length, const Frame& frame)
+{
+    const int count = length > 0 ? segment[0] : 0;
+    return count == frame.components && length == 4 + 2 * count && segment[1 + 2 * count] == 0
+        && segment[2 + 2 * count] == 63 && segment[3 + 2 * count] == 0;
+}
+
+// The entropy data from `at` up to the marker after it; collects the restart markers in it.
+bool readEntropy(const unsigned char* data, qsizetype size, qsizetype at, Layout& layout)
+{
+    for (;;) {
+        const void* next = std::memchr(data + at, 0xff, size_t(size - at));
+        if (!next) {
+            layout.entropyEnd = size;
+            return true;
+        }
+        at = static_cast<const unsigned char*>(next) - data;
+        if (at + 1 >= size) {
+            layout.entropyEnd = size;
+            return true;
+        }
+        const unsigned char code = data[at + 1];
+        if (code == 0x00) {
+            at += 2;
+        } else if (code >= rst0 && code <= rst7) {
+            if (code != rst0 + layout.restarts.size() % 8)
+                return false;
+            layout.restarts.push_back(at);
+            at += 2;
+        } else if (code == 0xff) {
+            at += 1;
+        } else {
+            layout.entropyEnd = at;
+            return code == eoi;
+        }
+    }
+}
+
+bool restartsInPlace(const Layout& layout)
+{
+    if (layout.restartInterval == 0)
+        return layout.restarts.empty();
+    const qint64 mcus = qint64(layout.mcusPerRow) * layout.mcuRows;
+    const qint64 intervals = (mcus + layout.restartInterval - 1) / layout.restartInterval;
+    return qint64(layout.restarts.size()) == intervals - 1;
+}
+} // namespace
+
+std::optional<Layout> baselineLayout(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    if (size < 4 || data[0] != 0xff || data[1] != 0xd8)
+        return std::nullopt;
+    Layout layout;
+    layout.header = bytes.left(2);
+    Frame frame;
+    qsizetype at = 2;
+    for (;;) {
+        while (at + 1 < size && data[at] == 0xff && data[at + 1] == 0xff)
+            ++at; // fill bytes
+        if (at + 4 > size || data[at] != 0xff)
+            return std::nullopt;
+        const unsigned char code = data[at + 1];
+        const int length = u16(data + at + 2);
+        if (length < 2 || at + 2 + length > size)
+            return std::nullopt;
+        const unsigned char* segment = data + at + 4;
+        const qsizetype end = at + 2 + length;
+        const bool kept = code == dht || code == dqt || code == dri || code == app0 || code == app14
+            || code == sof0 || code == sof1 || code == sos;
+        if (code == sof0 || code == sof1) {
+            if (frame.components != 0 || !readFrame(segment, length - 2, layout, frame))
+                return std::nullopt;
+            layout.heightAt = layout.header.size() + 5;
+        } else if (code == dri) {
+            if (length != 4)
+                return std::nullopt;
+            layout.restartInterval = u16(segment);
+        } else if (code == sos) {
+            if (frame.components == 0 || !readScan(segment, length - 2, frame))
+                return std::nullopt;
+        } else if (!kept && !(code >= app0 && code <= app15) && code != com) {
+            return std::nullopt; // another kind of frame, or a marker out of place
+        }
+        if (kept)
+            layout.header.append(bytes.constData() + at, end - at);
+        at = end;
+        if (code == sos)
+            break;
+    }
+    layout.mcuHeight = 8 * frame.maxV;
+    layout.mcusPerRow = (layout.width + 8 * frame.maxH - 1) / (8 * frame.maxH);
+    layout.mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
+    layout.entropyBegin = at;
+    if (!readEntropy(data, size, at, layout) || !restartsInPlace(layout))
+        return std::nullopt;
+    return layout;
+}
+
+} // namespace tk::jpeg
