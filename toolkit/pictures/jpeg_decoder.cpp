@@ -65,10 +65,12 @@ int dctScale(QSize natural, QSize target)
 
 // Band k starts where a thread that first skips the rows above it (at `skipCost` of a full
 // decode per row: with photographs at high quality most of the time goes into the entropy data)
-// finishes with the others, so that all threads take about the same time.
-std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads)
+// finishes with the others, so that all threads take about the same time. Into fresh pages each
+// row written also costs its pages' faults, `pageCost` of its decode at full size (about 0.5 ms
+// a megabyte against 4 ms a megapixel), less at a reduced scale.
+std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads, double pageCost)
 {
-    constexpr double skipCost = 0.7;
+    const double skipCost = 0.7 / (1 + pageCost);
     const double total = 1 - std::pow(1 - skipCost, threads);
     std::vector<JDIMENSION> starts;
     for (int k = 0; k < threads; ++k) {
@@ -115,7 +117,7 @@ bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
 // skipping the rows above it. `first` is told as soon as its rows are decoded, when they lie in
 // the first band, and only once.
 bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target, QImage& image,
-    const FirstRows& shown)
+    bool fresh, const FirstRows& shown)
 {
     const int threads = threadsFor(&head.info, target);
     bool told = false;
@@ -124,8 +126,8 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target
     const FirstRows& first = told ? FirstRows() : shown;
     const JDIMENSION unit
         = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
-    const std::vector<JDIMENSION> starts
-        = bandStarts(head.info.output_height, std::max(unit, 1U), threads);
+    const std::vector<JDIMENSION> starts = bandStarts(head.info.output_height, std::max(unit, 1U),
+        threads, fresh ? 0.5 * eighths * eighths / 64 : 0);
     unsigned char* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const size_t bands = starts.size() - 1;
@@ -167,11 +169,13 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation
     if (!configure(head, eighths))
         return Outcome::Unreadable;
     const QSize output(int(head.info.output_width), int(head.info.output_height));
-    image = recycledImage(output, QImage::Format_RGB32);
+    bool fresh = false;
+    image = recycledImage(output, QImage::Format_RGB32, &fresh);
     // Rows come out as they are shown only when the picture is neither turned nor scaled after.
     const bool asDecoded = turn == 1 && (!stored.isValid() || stored == output);
     if (image.isNull()
-        || !decodeAll(head, bytes, eighths, stored, image, asDecoded ? first : FirstRows())) {
+        || !decodeAll(
+            head, bytes, eighths, stored, image, fresh, asDecoded ? first : FirstRows())) {
         image = QImage();
         return Outcome::Unreadable;
     }

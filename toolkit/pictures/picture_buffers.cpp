@@ -1,5 +1,7 @@
 #include "toolkit/pictures/picture_buffers.h"
 
+#include "toolkit/pictures/large_blocks.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -39,8 +41,9 @@ void unmap(Mapping* mapping)
 class BufferPool
 {
 public:
-    Mapping* take(size_t bytes)
+    Mapping* take(size_t bytes, bool& fresh)
     {
+        fresh = false;
         Mapping* dropped = nullptr;
         {
             const std::lock_guard lock(m_mutex);
@@ -51,8 +54,12 @@ public:
                 return std::exchange(m_spare, nullptr);
             dropped = std::exchange(m_spare, nullptr);
         }
+        // Mapped before the spare goes, so that the new buffer never takes the spare's addresses
+        // (none of its pages is resident yet).
+        Mapping* const mapping = map(bytes);
         unmap(dropped);
-        return map(bytes);
+        fresh = true;
+        return mapping;
     }
 
     void give(Mapping* mapping)
@@ -126,13 +133,18 @@ void releaseBuffer(void* mapping)
 }
 } // namespace
 
-QImage recycledImage(QSize size, QImage::Format format)
+QImage recycledImage(QSize size, QImage::Format format, bool* fresh)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(std::max(size.height(), 0));
+    bool mapped = bytes >= largeBlockBytes; // the allocator maps blocks this large afresh
+    if (fresh)
+        *fresh = mapped;
     if (bytes < minPooledBytes)
         return QImage(size, format);
-    Mapping* mapping = pool().take(bytes);
+    Mapping* mapping = pool().take(bytes, mapped);
+    if (fresh)
+        *fresh = mapped;
     if (!mapping)
         return {};
     QImage image(
