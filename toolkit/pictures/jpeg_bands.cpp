@@ -1,8 +1,8 @@
 #include "toolkit/pictures/jpeg_bands.h"
 
-#include "toolkit/pictures/task_group.h"
 #include "toolkit/pictures/jpeg_library.h"
 #include "toolkit/pictures/jpeg_restart_bands.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <algorithm>
 
