@@ -100,8 +100,6 @@ bool readEntropy(const unsigned char* data, qsizetype size, qsizetype at, Layout
 
 bool restartsInPlace(const Layout& layout)
 {
-    if (layout.restartInterval == 0)
-        return layout.restarts.empty();
     const qint64 mcus = qint64(layout.mcusPerRow) * layout.mcuRows;
     const qint64 intervals = (mcus + layout.restartInterval - 1) / layout.restartInterval;
     return qint64(layout.restarts.size()) == intervals - 1;
@@ -155,7 +153,10 @@ std::optional<Layout> baselineLayout(const QByteArray& bytes)
     layout.mcusPerRow = (layout.width + 8 * frame.maxH - 1) / (8 * frame.maxH);
     layout.mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
     layout.entropyBegin = at;
-    if (!readEntropy(data, size, at, layout) || !restartsInPlace(layout))
+    layout.entropyEnd = size;
+    // Without restart markers nothing in the entropy data is looked for.
+    if (layout.restartInterval != 0
+        && (!readEntropy(data, size, at, layout) || !restartsInPlace(layout)))
         return std::nullopt;
     return layout;
 }

@@ -22,7 +22,8 @@ struct Layout
     int mcuHeight = 0; // in pixels
     int mcusPerRow = 0;
     int mcuRows = 0;
-    /// The entropy-coded data of the scan: from just after its header to the marker after it.
+    /// The entropy-coded data of the scan: from just after its header to the marker after it,
+    /// which is looked for only in a file with restart markers (the end of the file otherwise).
     qsizetype entropyBegin = 0;
     qsizetype entropyEnd = 0;
     /// Where each restart marker of the scan lies (its 0xff), in order.
@@ -30,7 +31,8 @@ struct Layout
 };
 
 /// The layout of a baseline (sequential, Huffman-coded, 8-bit) JPEG of one scan holding all its
-/// components, with restart markers in sequence where it has any; nothing for any other file.
+/// components, whose restart markers, if it declares any, are all there in sequence; nothing
+/// for any other file.
 std::optional<Layout> baselineLayout(const QByteArray& bytes);
 
 } // namespace tk::jpeg
