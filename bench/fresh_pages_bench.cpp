@@ -16,9 +16,8 @@ constexpr size_t bufferBytes = size_t(96) << 20;
 constexpr size_t pageBytes = 4096;
 constexpr int runs = 5;
 
-// Maps a fresh buffer and writes a byte on each of its pages, `threads` shares side by side, or
-// has the system populate each share in one call.
-void faultIn(bool huge, int threads, bool populate = false)
+// Maps a fresh buffer and writes a byte on each of its pages, `threads` shares side by side.
+void faultIn(bool huge, int threads)
 {
     void* memory
         = mmap(nullptr, bufferBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -29,11 +28,7 @@ void faultIn(bool huge, int threads, bool populate = false)
     auto* bytes = static_cast<volatile unsigned char*>(memory);
     const size_t share = bufferBytes / size_t(threads);
     std::vector<std::thread> others;
-    const auto touch = [bytes, share, populate, memory](int k) {
-        if (populate) {
-            madvise(static_cast<char*>(memory) + share * size_t(k), share, MADV_POPULATE_WRITE);
-            return;
-        }
+    const auto touch = [bytes, share](int k) {
         for (size_t at = share * size_t(k); at < share * size_t(k + 1); at += pageBytes)
             bytes[at] = 1;
     };
@@ -50,7 +45,7 @@ int main()
 {
     std::printf(
         "Faulting in a fresh %zu MB buffer, median of %d runs (ms)\n", bufferBytes >> 20, runs);
-    std::printf("  %-16s %-8s %14s %18s\n", "pages", "threads", "after a free", "after 3 s idle");
+    std::printf("  %-10s %-8s %14s %18s\n", "pages", "threads", "after a free", "after 3 s idle");
     for (const bool huge : { false, true }) {
         for (const int threads : { 1, 2, 4 }) {
             faultIn(huge, threads); // the memory just freed is at hand again
