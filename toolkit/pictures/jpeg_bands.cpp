@@ -1,7 +1,9 @@
 #include "toolkit/pictures/jpeg_bands.h"
 
+#include "toolkit/pictures/jpeg_entropy_pass.h"
 #include "toolkit/pictures/jpeg_library.h"
 #include "toolkit/pictures/jpeg_restart_bands.h"
+#include "toolkit/pictures/jpeg_shifted_bands.h"
 #include "toolkit/pictures/task_group.h"
 
 #include <algorithm>
@@ -18,9 +20,11 @@ struct Rows
 
 // The band's JPEG at its place in the picture; its dropped rows are decoded and left out.
 // `early` rows of the picture are given to `ready` once in place, if the band holds them.
-bool decodeBand(const BandJpeg& band, int eighths, const Rows& rows, JDIMENSION early = 0,
+bool decodeBand(BandJpeg& band, int eighths, const Rows& rows, JDIMENSION early = 0,
     const std::function<void()>& ready = {})
 {
+    if (band.make && !band.make(band))
+        return false;
     std::vector<Piece> pieces { { reinterpret_cast<const unsigned char*>(band.header.constData()),
         size_t(band.header.size()) } };
     pieces.insert(pieces.end(), band.entropy.begin(), band.entropy.end());
@@ -43,11 +47,11 @@ bool decodeBand(const BandJpeg& band, int eighths, const Rows& rows, JDIMENSION 
             return false;
         ready();
     }
-    return readRows(d, place, end - top);
+    return readRows(d, place, end - top) && (!band.ends || finish(d));
 }
 
-bool decodeBands(const std::vector<BandJpeg>& bands, int eighths, QImage& image,
-    const FirstRows& first, bool& told)
+bool decodeBands(
+    std::vector<BandJpeg>& bands, int eighths, QImage& image, const FirstRows& first, bool& told)
 {
     const Rows rows { image.bits(), image.bytesPerLine(), JDIMENSION(image.height()) };
     std::vector<char> done(bands.size(), 0);
@@ -74,7 +78,12 @@ bool decodeInBands(const QByteArray& bytes, int eighths, int count, QImage& imag
     const std::optional<Layout> layout = baselineLayout(bytes);
     if (!layout)
         return false;
-    const std::vector<BandJpeg> bands = restartBands(bytes, *layout, count);
+    std::vector<BandJpeg> bands;
+    if (layout->restartInterval != 0) {
+        bands = restartBands(bytes, *layout, count);
+    } else if (const auto rows = rowStarts(bytes, *layout, count)) {
+        bands = shiftedBands(bytes, *layout, *rows, count);
+    }
     return bands.size() > 1 && decodeBands(bands, eighths, image, first, told);
 }
 

@@ -35,7 +35,31 @@ struct Frame
     int components = 0;
     int maxH = 0;
     int maxV = 0;
+    std::array<int, 3> ids {};
+    std::array<int, 3> h {};
+    std::array<int, 3> v {};
 };
+
+bool readTables(const unsigned char* segment, int length, Layout& layout)
+{
+    for (int at = 0; at < length;) {
+        if (at + 17 > length || (segment[at] >> 4) > 1 || (segment[at] & 15) > 3)
+            return false;
+        HuffmanTable table;
+        int total = 0;
+        for (int i = 0; i < 16; ++i) {
+            table.counts[size_t(i)] = segment[at + 1 + i];
+            total += segment[at + 1 + i];
+        }
+        if (total > 256 || at + 17 + total > length)
+            return false;
+        table.symbols.assign(segment + at + 17, segment + at + 17 + total);
+        auto& tables = (segment[at] >> 4) == 0 ? layout.dcTables : layout.acTables;
+        tables[size_t(segment[at] & 15)] = std::move(table);
+        at += 17 + total;
+    }
+    return true;
+}
 
 bool readFrame(const unsigned char* segment, int length, Layout& layout, Frame& frame)
 {
@@ -52,6 +76,9 @@ bool readFrame(const unsigned char* segment, int length, Layout& layout, Frame& 
         const int v = segment[7 + 3 * c] & 15;
         if (h < 1 || h > 4 || v < 1 || v > 4)
             return false;
+        frame.ids[size_t(c)] = segment[6 + 3 * c];
+        frame.h[size_t(c)] = h;
+        frame.v[size_t(c)] = v;
         frame.maxH = std::max(frame.maxH, h);
         frame.maxV = std::max(frame.maxV, v);
     }
@@ -60,11 +87,24 @@ bool readFrame(const unsigned char* segment, int length, Layout& layout, Frame& 
 }
 
 // One scan of every component, sequential from the first coefficient to the last.
-bool readScan(const unsigned char* segment, int length, const Frame& frame)
+bool readScan(const unsigned char* segment, int length, const Frame& frame, Layout& layout)
 {
     const int count = length > 0 ? segment[0] : 0;
-    return count == frame.components && length == 4 + 2 * count && segment[1 + 2 * count] == 0
-        && segment[2 + 2 * count] == 63 && segment[3 + 2 * count] == 0;
+    if (count != frame.components || length != 4 + 2 * count || segment[1 + 2 * count] != 0
+        || segment[2 + 2 * count] != 63 || segment[3 + 2 * count] != 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int id = segment[1 + 2 * i];
+        const int dc = segment[2 + 2 * i] >> 4;
+        const int ac = segment[2 + 2 * i] & 15;
+        const auto c = size_t(
+            std::find(frame.ids.begin(), frame.ids.begin() + count, id) - frame.ids.begin());
+        if (c == size_t(count) || dc > 3 || ac > 3 || !layout.dcTables[size_t(dc)]
+            || !layout.acTables[size_t(ac)])
+            return false;
+        layout.components.push_back({ frame.h[c], frame.v[c], dc, ac });
+    }
+    return true;
 }
 
 // The entropy data from `at` up to the marker after it; collects the restart markers in it.
@@ -137,8 +177,11 @@ std::optional<Layout> baselineLayout(const QByteArray& bytes)
             if (length != 4)
                 return std::nullopt;
             layout.restartInterval = u16(segment);
+        } else if (code == dht) {
+            if (!readTables(segment, length - 2, layout))
+                return std::nullopt;
         } else if (code == sos) {
-            if (frame.components == 0 || !readScan(segment, length - 2, frame))
+            if (frame.components == 0 || !readScan(segment, length - 2, frame, layout))
                 return std::nullopt;
         } else if (!kept && !(code >= app0 && code <= app15) && code != com) {
             return std::nullopt; // another kind of frame, or a marker out of place
@@ -153,8 +196,10 @@ std::optional<Layout> baselineLayout(const QByteArray& bytes)
     layout.mcusPerRow = (layout.width + 8 * frame.maxH - 1) / (8 * frame.maxH);
     layout.mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
     layout.entropyBegin = at;
-    layout.entropyEnd = size;
-    // Without restart markers nothing in the entropy data is looked for.
+    // Without restart markers nothing in the entropy data is looked for: it ends where the file
+    // does, before its end marker.
+    const bool ended = size - at >= 2 && data[size - 2] == 0xff && data[size - 1] == eoi;
+    layout.entropyEnd = ended ? size - 2 : size;
     if (layout.restartInterval != 0
         && (!readEntropy(data, size, at, layout) || !restartsInPlace(layout)))
         return std::nullopt;

@@ -98,4 +98,14 @@ bool readRows(Decoder& d, const Band& band, JDIMENSION until)
     return true;
 }
 
+bool finish(Decoder& d)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    const JDIMENSION left = d.info.output_height - d.info.output_scanline;
+    if (left > 0 && jpeg_skip_scanlines(&d.info, left) != left)
+        return false;
+    return jpeg_finish_decompress(&d.info) == TRUE;
+}
+
 } // namespace tk::jpeg

@@ -6,22 +6,6 @@
 namespace tk::jpeg {
 
 namespace {
-// The first MCU rows of the bands' JPEGs: each a row that a restart interval starts, one row
-// above the first row the band gives.
-std::vector<int> bandStarts(const Layout& layout, int count)
-{
-    const int step = layout.restartInterval / std::gcd(layout.restartInterval, layout.mcusPerRow);
-    std::vector<int> starts { 0 };
-    for (int k = 1; k < count; ++k) {
-        const int wanted = int(qint64(k) * layout.mcuRows / count) - 1;
-        const int start = std::max(1, (wanted + step / 2) / step) * step;
-        // Each band gives a row at least, and the last one its own.
-        if (start > starts.back() && start + 1 < layout.mcuRows)
-            starts.push_back(start);
-    }
-    return starts;
-}
-
 // The entropy data of MCU rows first to end, from the start of its first interval to the end of
 // the interval holding its last MCU, each marker numbered as if the band were the picture.
 std::vector<Piece> entropyOf(const QByteArray& bytes, const Layout& layout, int first, int end)
@@ -50,7 +34,9 @@ std::vector<BandJpeg> restartBands(const QByteArray& bytes, const Layout& layout
 {
     if (layout.restartInterval == 0)
         return {};
-    const std::vector<int> starts = bandStarts(layout, count);
+    // Each band's JPEG starts where an interval starts a row.
+    const std::vector<int> starts = bandStarts(layout, count,
+        layout.restartInterval / std::gcd(layout.restartInterval, layout.mcusPerRow));
     std::vector<BandJpeg> bands;
     for (size_t k = 0; k < starts.size(); ++k) {
         const bool last = k + 1 == starts.size();

@@ -136,9 +136,21 @@ const std::vector<Photo> restartPhotos {
     { "4:2:0, one marker every 40 MCUs", 640, 480, 3, 2, 2, 0, 40, false },
 };
 
-TEST(JpegBands, BandsCutAtRestartMarkersGiveEveryRowOfTheWholeDecode)
+const std::vector<Photo> plainPhotos {
+    { "4:2:0", 613, 419, 3, 2, 2, 0, 0, false },
+    { "4:2:0 optimized", 640, 480, 3, 2, 2, 0, 0, true },
+    { "4:2:2", 517, 301, 3, 2, 1, 0, 0, false },
+    { "4:4:4 optimized", 300, 211, 3, 1, 1, 0, 0, true },
+    { "4:4:0", 333, 250, 3, 1, 2, 0, 0, false },
+    { "4:1:1", 701, 157, 3, 4, 1, 0, 0, false },
+    { "grey", 409, 333, 1, 1, 1, 0, 0, false },
+    { "grey optimized", 211, 517, 1, 1, 1, 0, 0, true },
+};
+
+// Every band decoded on its own gives the rows of the whole decode, at every scale and seam.
+void expectBandsGiveTheWholeDecode(const std::vector<Photo>& photos)
 {
-    for (const Photo& photo : restartPhotos) {
+    for (const Photo& photo : photos) {
         const QByteArray bytes = photoJpeg(photo);
         for (const int eighths : { 8, 4, 2, 1, 3 }) {
             const Whole whole = wholeDecode(bytes, eighths);
@@ -153,6 +165,16 @@ TEST(JpegBands, BandsCutAtRestartMarkersGiveEveryRowOfTheWholeDecode)
             }
         }
     }
+}
+
+TEST(JpegBands, BandsCutAtRestartMarkersGiveEveryRowOfTheWholeDecode)
+{
+    expectBandsGiveTheWholeDecode(restartPhotos);
+}
+
+TEST(JpegBands, BandsFoundByReadingTheCodesAheadGiveEveryRowOfTheWholeDecode)
+{
+    expectBandsGiveTheWholeDecode(plainPhotos);
 }
 
 TEST(JpegBands, LayoutFindsEveryRestartMarkerAndOnlyThose)
