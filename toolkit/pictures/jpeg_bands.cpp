@@ -47,12 +47,20 @@ bool decodeBand(BandJpeg& band, int eighths, const Rows& rows, JDIMENSION early 
             return false;
         ready();
     }
-    return readRows(d, place, end - top) && (!band.ends || finish(d));
+    if (!readRows(d, place, end - top))
+        return false;
+    if (!band.ends)
+        return true;
+    std::vector<unsigned char> row(size_t(d.info.output_width) * 4);
+    return finish(d, row.data());
 }
+
+} // namespace
 
 bool decodeBands(
     std::vector<BandJpeg>& bands, int eighths, QImage& image, const FirstRows& first, bool& told)
 {
+    told = false;
     const Rows rows { image.bits(), image.bytesPerLine(), JDIMENSION(image.height()) };
     std::vector<char> done(bands.size(), 0);
     TaskGroup others;
@@ -69,7 +77,6 @@ bool decodeBands(
     others.wait();
     return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; });
 }
-} // namespace
 
 bool decodeInBands(const QByteArray& bytes, int eighths, int count, QImage& image,
     const FirstRows& first, bool& told)

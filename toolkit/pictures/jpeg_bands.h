@@ -1,9 +1,12 @@
 #pragma once
 
 #include "toolkit/pictures/first_rows.h"
+#include "toolkit/pictures/jpeg_band_jpeg.h"
 
 #include <QByteArray>
 #include <QImage>
+
+#include <vector>
 
 namespace tk::jpeg {
 
@@ -16,5 +19,9 @@ namespace tk::jpeg {
 /// of the whole.
 bool decodeInBands(const QByteArray& bytes, int eighths, int count, QImage& image,
     const FirstRows& first, bool& told);
+
+/// Decodes the given bands as decodeInBands() does.
+bool decodeBands(
+    std::vector<BandJpeg>& bands, int eighths, QImage& image, const FirstRows& first, bool& told);
 
 } // namespace tk::jpeg

@@ -98,13 +98,15 @@ bool readRows(Decoder& d, const Band& band, JDIMENSION until)
     return true;
 }
 
-bool finish(Decoder& d)
+bool finish(Decoder& d, unsigned char* row)
 {
     if (setjmp(d.error.jump))
         return false;
-    const JDIMENSION left = d.info.output_height - d.info.output_scanline;
-    if (left > 0 && jpeg_skip_scanlines(&d.info, left) != left)
-        return false;
+    // Read, not skipped: a skip to the last row ends the scan without reading its data.
+    while (d.info.output_scanline < d.info.output_height) {
+        if (jpeg_read_scanlines(&d.info, &row, 1) == 0)
+            return false;
+    }
     return jpeg_finish_decompress(&d.info) == TRUE;
 }
 

@@ -51,7 +51,7 @@ bool configure(Decoder& d, int eighths);
 bool startBand(Decoder& d, JDIMENSION first);
 // Decodes the band's rows up to `until`.
 bool readRows(Decoder& d, const Band& band, JDIMENSION until);
-// Reads past the rows left and on to the end of the file.
-bool finish(Decoder& d);
+// Reads the rows left, each into `row`, and on to the end of the file.
+bool finish(Decoder& d, unsigned char* row);
 
 } // namespace tk::jpeg

@@ -1,7 +1,9 @@
 #include "support/jpeg_writer.h"
 #include "toolkit/pictures/jpeg_bands.h"
 #include "toolkit/pictures/jpeg_decoder.h"
+#include "toolkit/pictures/jpeg_entropy_pass.h"
 #include "toolkit/pictures/jpeg_layout.h"
+#include "toolkit/pictures/jpeg_shifted_bands.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <jerror.h>
 #include <optional>
 #include <vector>
 
@@ -72,6 +75,7 @@ struct Whole
 {
     QImage image;
     bool clean;
+    bool unreadable; // for the program: cut short, or a code that is no code
 };
 
 Whole wholeDecode(const QByteArray& bytes, int eighths)
@@ -80,8 +84,12 @@ Whole wholeDecode(const QByteArray& bytes, int eighths)
     jpeg_error_mgr error {};
     info.err = jpeg_std_error(&error);
     error.emit_message = [](j_common_ptr common, int level) {
-        if (level < 0)
-            ++common->err->num_warnings;
+        if (level >= 0)
+            return;
+        ++common->err->num_warnings;
+        const int code = common->err->msg_code;
+        if (code == JWRN_JPEG_EOF || code == JWRN_HUFF_BAD_CODE)
+            common->err->last_jpeg_message = -1; // remembered below
     };
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
@@ -99,9 +107,10 @@ Whole wholeDecode(const QByteArray& bytes, int eighths)
         jpeg_read_scanlines(&info, &row, 1);
     }
     const bool clean = error.num_warnings == 0;
-    jpeg_finish_decompress(&info);
+    const bool unreadable = error.last_jpeg_message == -1;
+    jpeg_abort_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return { image, clean };
+    return { image, clean, unreadable };
 }
 
 // The first row where two pictures of one size differ, or -1.
@@ -280,6 +289,64 @@ TEST(JpegBands, TheProgramShowsALargePhotoWithMarkersAsTheWholeDecode)
     const QByteArray bytes = largeRestartPhoto();
     const QImage whole = wholeDecode(bytes, 8).image;
     EXPECT_EQ(firstDifferentRow(programDecode(bytes, tk::jpeg::Outcome::Decoded), whole), -1);
+}
+
+// A band's JPEG must take its entropy data to the last bit: one that ends before its last row
+// does, or goes on past it, fails, and the file is left to the decode of the whole.
+TEST(JpegBands, ABandWhoseDataDoesNotEndWhereItsRowsDoFails)
+{
+    const QByteArray bytes = photoJpeg(plainPhotos[1]);
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    ASSERT_TRUE(layout.has_value());
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3);
+    ASSERT_TRUE(rows.has_value());
+    const QImage whole = wholeDecode(bytes, 8).image;
+    const auto decode = [&](const std::vector<tk::jpeg::RowStart>& starts) {
+        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(bytes, *layout, starts, 2);
+        EXPECT_EQ(bands.size(), 2U);
+        QImage image(whole.size(), QImage::Format_RGB32);
+        bool told = false;
+        return tk::jpeg::decodeBands(bands, 8, image, {}, told) && image == whole;
+    };
+    EXPECT_TRUE(decode(*rows));
+    // The first band's data ends where the row after its overlap row starts.
+    const size_t end = size_t(layout->mcuRows / 2 + 1);
+    for (const int shift : { -400, -80, 80, 400 }) {
+        SCOPED_TRACE(shift);
+        std::vector<tk::jpeg::RowStart> moved = *rows;
+        moved[end].position += shift;
+        EXPECT_FALSE(decode(moved));
+    }
+}
+
+// Changed entropy data where a band starts: whatever the bands make of it, the program shows what
+// the decode of the whole gives, or nothing where that finds the data broken.
+TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
+{
+    const QByteArray bytes = photoJpeg({ "4:2:0, large", 2048, 1200, 3, 2, 2, 0, 0, false }, 5);
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    ASSERT_TRUE(layout.has_value());
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 2);
+    ASSERT_TRUE(rows.has_value());
+    for (const int row : { layout->mcuRows / 4, layout->mcuRows / 2, layout->mcuRows / 2 + 1 }) {
+        for (const int value : { 0x00, 0x5a, 0xff }) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", bytes " << value);
+            QByteArray changed = bytes;
+            const qsizetype at = qsizetype((*rows)[size_t(row)].position / 8);
+            for (qsizetype i = at; i < at + 3; ++i)
+                changed[i] = char(value);
+            const Whole whole = wholeDecode(changed, 8);
+            QImage image;
+            const tk::jpeg::Outcome outcome
+                = tk::jpeg::decode(changed, {}, image, tk::jpeg::Orientation::Stored);
+            if (whole.unreadable) {
+                EXPECT_EQ(outcome, tk::jpeg::Outcome::Unreadable);
+            } else {
+                ASSERT_EQ(outcome, tk::jpeg::Outcome::Decoded);
+                EXPECT_EQ(firstDifferentRow(image, whole.image), -1);
+            }
+        }
+    }
 }
 
 } // namespace
