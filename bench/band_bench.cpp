@@ -8,12 +8,18 @@
 #include "bench/timing.h"
 #include "support/jpeg_writer.h"
 #include "toolkit/pictures/jpeg_decoder.h"
+#include "toolkit/pictures/jpeg_entropy_pass.h"
+#include "toolkit/pictures/jpeg_layout.h"
 
 #include <QImage>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -58,6 +64,37 @@ void oneThread(const QByteArray& bytes, QImage& image, unsigned int eighths = 8)
     jpeg_destroy_decompress(&info);
 }
 
+// The processor time of this thread in `work`, the median of `runs`, in milliseconds: apart
+// from the other loads on the machine.
+double cpuMs(int times, const std::function<void()>& work)
+{
+    std::vector<double> all;
+    for (int i = 0; i < times; ++i) {
+        timespec start {}, end {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        work();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        all.push_back(
+            double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6);
+    }
+    std::sort(all.begin(), all.end());
+    return all[all.size() / 2];
+}
+
+// What the reading of the codes ahead costs on one thread, against libjpeg's whole decode and
+// its decode at 1/8 (entropy data and DC terms).
+void reportPass(const QByteArray& bytes)
+{
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    QImage scratch;
+    const double whole = cpuMs(runs, [&] { oneThread(bytes, scratch); });
+    const double eighth = cpuMs(runs, [&] { oneThread(bytes, scratch, 1); });
+    const double pass = cpuMs(runs, [&] { tk::jpeg::rowStarts(bytes, *layout, 1); });
+    std::printf("  processor time on one thread: libjpeg whole %.1f ms, at 1/8 %.1f ms, reading "
+                "the codes ahead %.1f ms (%.2f x the 1/8 decode)\n",
+        whole, eighth, pass, pass / eighth);
+}
+
 double programMs(const QByteArray& bytes, QSize target, int times, bool cold)
 {
     return bench::medianMs(
@@ -100,7 +137,9 @@ int main()
     std::printf("Decodes of photo-like JPEGs at quality 92, 4:2:0, median of %d runs (%d for "
                 "fresh buffers), %d cores\n",
         runs, coldRuns, QThread::idealThreadCount());
-    report("6000x4000 without restart markers", photoJpeg(6000, 4000, 0), true);
+    const QByteArray plain = photoJpeg(6000, 4000, 0);
+    report("6000x4000 without restart markers", plain, true);
+    reportPass(plain);
     report("6000x4000 with a restart marker every MCU row", photoJpeg(6000, 4000, 1), true);
     report("12000x8400 without restart markers", photoJpeg(12000, 8400, 0), false);
     report("12000x8400 with a restart marker every MCU row", photoJpeg(12000, 8400, 1), false);

@@ -69,22 +69,24 @@ HuffmanCodes::HuffmanCodes(const HuffmanTable& table)
             return;
         }
         for (int i = 0; i < count && length <= fastBits; ++i) {
+            const int symbol = m_symbols[size_t(index + i)];
             const int first = (code + i) << (fastBits - length);
-            std::fill(m_fast.begin() + first, m_fast.begin() + first + (1 << (fastBits - length)),
-                quint16(length << 8 | m_symbols[size_t(index + i)]));
+            const int span = 1 << (fastBits - length);
+            std::fill(m_fast.begin() + first, m_fast.begin() + first + span,
+                quint16(length << 8 | symbol));
+            const int bits = length + (symbol & 15);
+            const int terms = (symbol & 15) != 0 ? (symbol >> 4) + 1 : symbol == 0xf0 ? 16 : 64;
+            if (bits <= fastBits)
+                std::fill(m_skip.begin() + first, m_skip.begin() + first + span,
+                    quint16(bits | terms << 5));
         }
         index += count;
         code = (code + count) << 1;
     }
 }
 
-int HuffmanCodes::decode(BitReader& bits) const
+int HuffmanCodes::decodeLong(BitReader& bits) const
 {
-    const quint16 fast = m_fast[bits.peek(fastBits)];
-    if (fast != 0) {
-        bits.skip(fast >> 8);
-        return fast & 0xff;
-    }
     for (int length = fastBits + 1; length <= 16; ++length) {
         const auto code = qint32(bits.peek(length));
         if (code <= m_maxCode[size_t(length)]) {
@@ -93,6 +95,30 @@ int HuffmanCodes::decode(BitReader& bits) const
         }
     }
     return -1;
+}
+
+// As libjpeg reads them: a run of zeros and a value, sixteen zeros, or the end of the block;
+// a run past the last term ends the block too.
+bool HuffmanCodes::skipAcTerms(BitReader& bits) const
+{
+    for (int k = 1; k < 64;) {
+        const quint16 both = m_skip[bits.peek(fastBits)];
+        if (both != 0) {
+            bits.skip(both & 31);
+            k += both >> 5;
+            continue;
+        }
+        const int symbol = decode(bits);
+        if (symbol < 0)
+            return false;
+        const int size = symbol & 15;
+        if (size == 0 && symbol >> 4 != 15)
+            return true;
+        k += size == 0 ? 16 : (symbol >> 4) + 1;
+        bits.peek(size); // fills the bits the skip takes
+        bits.skip(size);
+    }
+    return true;
 }
 
 McuCodes::McuCodes(const Layout& layout)
@@ -125,21 +151,8 @@ bool McuCodes::skipMcu(BitReader& bits, DcSums& dc) const
                 bits.skip(category);
                 dc[c] += value < (1 << (category - 1)) ? value - (1 << category) + 1 : value;
             }
-            for (int k = 1; k < 64; ++k) {
-                const int symbol = acCodes.decode(bits);
-                if (symbol < 0)
-                    return false;
-                const int size = symbol & 15;
-                if (size == 0) {
-                    if (symbol >> 4 != 15)
-                        break;
-                    k += 15;
-                    continue;
-                }
-                k += symbol >> 4;
-                bits.peek(size); // fills the bits the skip takes
-                bits.skip(size);
-            }
+            if (!acCodes.skipAcTerms(bits))
+                return false;
         }
     }
     return true;

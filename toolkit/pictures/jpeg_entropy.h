@@ -51,11 +51,25 @@ public:
     explicit HuffmanCodes(const HuffmanTable& table);
     bool valid() const { return m_valid; }
     /// The next symbol, or -1 at bits that are no code of the table.
-    int decode(BitReader& bits) const;
+    int decode(BitReader& bits) const
+    {
+        const quint16 fast = m_fast[bits.peek(fastBits)];
+        if (fast == 0)
+            return decodeLong(bits);
+        bits.skip(fast >> 8);
+        return fast & 0xff;
+    }
+    /// Reads past the AC terms of a block coded with this table; false at bits that are no code.
+    bool skipAcTerms(BitReader& bits) const;
 
 private:
-    static constexpr int fastBits = 9;
+    static constexpr int fastBits = 10;
+    int decodeLong(BitReader& bits) const;
+
     std::array<quint16, 1 << fastBits> m_fast {}; // length << 8 | symbol; 0 for longer codes
+    // For an AC table, the bits of a code and the value after it, when both fit in fastBits,
+    // and the terms they take: bits | terms << 5 (64 for the end of the block); 0 otherwise.
+    std::array<quint16, 1 << fastBits> m_skip {};
     std::array<qint32, 17> m_maxCode {};
     std::array<qint32, 17> m_offset {};
     std::vector<unsigned char> m_symbols;
