@@ -1,30 +1,13 @@
 #include "toolkit/pictures/jpeg_layout.h"
 
+#include "toolkit/pictures/jpeg_markers.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace tk::jpeg {
 
 namespace {
-enum Marker : unsigned char {
-    sof0 = 0xc0, // baseline
-    sof1 = 0xc1, // extended sequential, Huffman-coded
-    dht = 0xc4,
-    jpg = 0xc8,
-    dac = 0xcc,
-    sof15 = 0xcf,
-    rst0 = 0xd0,
-    rst7 = 0xd7,
-    eoi = 0xd9,
-    sos = 0xda,
-    dqt = 0xdb,
-    dri = 0xdd,
-    app0 = 0xe0,
-    app14 = 0xee,
-    app15 = 0xef,
-    com = 0xfe,
-};
-
 int u16(const unsigned char* at)
 {
     return at[0] << 8 | at[1];
@@ -122,18 +105,18 @@ bool readEntropy(const unsigned char* data, qsizetype size, qsizetype at, Layout
             return true;
         }
         const unsigned char code = data[at + 1];
-        if (code == 0x00) {
+        if (code == marker::stuffedZero) {
             at += 2;
-        } else if (code >= rst0 && code <= rst7) {
-            if (code != rst0 + layout.restarts.size() % 8)
+        } else if (code >= marker::rst0 && code <= marker::rst7) {
+            if (code != marker::rst0 + layout.restarts.size() % 8)
                 return false;
             layout.restarts.push_back(at);
             at += 2;
-        } else if (code == 0xff) {
+        } else if (code == marker::fill) {
             at += 1;
         } else {
             layout.entropyEnd = at;
-            return code == eoi;
+            return code == marker::eoi;
         }
     }
 }
@@ -144,61 +127,64 @@ bool restartsInPlace(const Layout& layout)
     const qint64 intervals = (mcus + layout.restartInterval - 1) / layout.restartInterval;
     return qint64(layout.restarts.size()) == intervals - 1;
 }
+
+// Reads the segments up to the scan header into `layout` and `frame`.
+bool readSegments(const QByteArray& bytes, Layout& layout, Frame& frame)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    bool read = false; // up to and with the scan header
+    const auto visit = [&](const Segment& segment) {
+        const quint32 code = segment.code;
+        const auto length = int(segment.length);
+        const unsigned char* payload = data + segment.payload;
+        if (segment.payload + segment.length > bytes.size())
+            return false;
+        const bool kept = code == marker::dht || code == marker::dqt || code == marker::dri
+            || code == marker::app0 || code == marker::app14 || code == marker::sof0
+            || code == marker::sof1 || code == marker::sos;
+        bool good = true;
+        if (code == marker::sof0 || code == marker::sof1) {
+            good = frame.components == 0 && readFrame(payload, length, layout, frame);
+            layout.heightAt = layout.header.size() + 5;
+        } else if (code == marker::dri) {
+            good = length == 2;
+            layout.restartInterval = good ? u16(payload) : 0;
+        } else if (code == marker::dht) {
+            good = readTables(payload, length, layout);
+        } else if (code == marker::sos) {
+            good = frame.components != 0 && readScan(payload, length, frame, layout);
+            read = good;
+            layout.entropyBegin = segment.payload + segment.length;
+        } else if (!kept) {
+            // Another kind of frame, or a marker out of place.
+            good = (code >= marker::app0 && code <= marker::app15) || code == marker::com;
+        }
+        if (kept)
+            layout.header.append(bytes.constData() + segment.payload - 4, segment.length + 4);
+        return good && code != marker::sos;
+    };
+    return walkSegments(headerReader(bytes), StrayBytes::Fail, visit) && read;
+}
 } // namespace
 
 std::optional<Layout> baselineLayout(const QByteArray& bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
-    if (size < 4 || data[0] != 0xff || data[1] != 0xd8)
+    if (size < 4 || data[0] != 0xff || data[1] != marker::soi)
         return std::nullopt;
     Layout layout;
     layout.header = bytes.left(2);
     Frame frame;
-    qsizetype at = 2;
-    for (;;) {
-        while (at + 1 < size && data[at] == 0xff && data[at + 1] == 0xff)
-            ++at; // fill bytes
-        if (at + 4 > size || data[at] != 0xff)
-            return std::nullopt;
-        const unsigned char code = data[at + 1];
-        const int length = u16(data + at + 2);
-        if (length < 2 || at + 2 + length > size)
-            return std::nullopt;
-        const unsigned char* segment = data + at + 4;
-        const qsizetype end = at + 2 + length;
-        const bool kept = code == dht || code == dqt || code == dri || code == app0 || code == app14
-            || code == sof0 || code == sof1 || code == sos;
-        if (code == sof0 || code == sof1) {
-            if (frame.components != 0 || !readFrame(segment, length - 2, layout, frame))
-                return std::nullopt;
-            layout.heightAt = layout.header.size() + 5;
-        } else if (code == dri) {
-            if (length != 4)
-                return std::nullopt;
-            layout.restartInterval = u16(segment);
-        } else if (code == dht) {
-            if (!readTables(segment, length - 2, layout))
-                return std::nullopt;
-        } else if (code == sos) {
-            if (frame.components == 0 || !readScan(segment, length - 2, frame, layout))
-                return std::nullopt;
-        } else if (!kept && !(code >= app0 && code <= app15) && code != com) {
-            return std::nullopt; // another kind of frame, or a marker out of place
-        }
-        if (kept)
-            layout.header.append(bytes.constData() + at, end - at);
-        at = end;
-        if (code == sos)
-            break;
-    }
+    if (!readSegments(bytes, layout, frame))
+        return std::nullopt;
     layout.mcuHeight = 8 * frame.maxV;
     layout.mcusPerRow = (layout.width + 8 * frame.maxH - 1) / (8 * frame.maxH);
     layout.mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
-    layout.entropyBegin = at;
     // Without restart markers nothing in the entropy data is looked for: it ends where the file
     // does, before its end marker.
-    const bool ended = size - at >= 2 && data[size - 2] == 0xff && data[size - 1] == eoi;
+    const qsizetype at = layout.entropyBegin;
+    const bool ended = size - at >= 2 && data[size - 2] == 0xff && data[size - 1] == marker::eoi;
     layout.entropyEnd = ended ? size - 2 : size;
     if (layout.restartInterval != 0
         && (!readEntropy(data, size, at, layout) || !restartsInPlace(layout)))

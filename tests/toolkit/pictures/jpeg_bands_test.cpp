@@ -157,7 +157,7 @@ const std::vector<Photo> plainPhotos {
 };
 
 // Every band decoded on its own gives the rows of the whole decode, at every scale and seam.
-void expectBandsGiveTheWholeDecode(const std::vector<Photo>& photos)
+void expectBandsGiveTheWholeDecode(const std::vector<Photo>& photos, const std::vector<int>& counts)
 {
     for (const Photo& photo : photos) {
         const QByteArray bytes = photoJpeg(photo);
@@ -165,7 +165,7 @@ void expectBandsGiveTheWholeDecode(const std::vector<Photo>& photos)
             const Whole whole = wholeDecode(bytes, eighths);
             ASSERT_TRUE(whole.clean) << photo.what;
             const QImage* expected = &whole.image;
-            for (const int count : { 2, 3, 5 }) {
+            for (const int count : counts) {
                 SCOPED_TRACE(testing::Message()
                     << photo.what << ", " << eighths << "/8, " << count << " bands");
                 const std::optional<QImage> bands = bandDecode(bytes, *expected, eighths, count);
@@ -178,12 +178,15 @@ void expectBandsGiveTheWholeDecode(const std::vector<Photo>& photos)
 
 TEST(JpegBands, BandsCutAtRestartMarkersGiveEveryRowOfTheWholeDecode)
 {
-    expectBandsGiveTheWholeDecode(restartPhotos);
+    expectBandsGiveTheWholeDecode(restartPhotos, { 2, 3, 5 });
 }
 
 TEST(JpegBands, BandsFoundByReadingTheCodesAheadGiveEveryRowOfTheWholeDecode)
 {
-    expectBandsGiveTheWholeDecode(plainPhotos);
+    expectBandsGiveTheWholeDecode(plainPhotos, { 3, 4, 6 });
+    // Two bands skipping the rows above them cost less.
+    const QByteArray bytes = photoJpeg(plainPhotos[0]);
+    EXPECT_FALSE(bandDecode(bytes, wholeDecode(bytes, 8).image, 8, 2).has_value());
 }
 
 TEST(JpegBands, LayoutFindsEveryRestartMarkerAndOnlyThose)
@@ -326,9 +329,10 @@ TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
     const QByteArray bytes = photoJpeg({ "4:2:0, large", 2048, 1200, 3, 2, 2, 0, 0, false }, 5);
     const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
     ASSERT_TRUE(layout.has_value());
-    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 2);
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3);
     ASSERT_TRUE(rows.has_value());
-    for (const int row : { layout->mcuRows / 4, layout->mcuRows / 2, layout->mcuRows / 2 + 1 }) {
+    // Where the second band's JPEG starts, where it gives its first row, and inside it.
+    for (const int row : { layout->mcuRows / 3 - 1, layout->mcuRows / 3, layout->mcuRows / 2 }) {
         for (const int value : { 0x00, 0x5a, 0xff }) {
             SCOPED_TRACE(testing::Message() << "row " << row << ", bytes " << value);
             QByteArray changed = bytes;
@@ -336,6 +340,11 @@ TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
             for (qsizetype i = at; i < at + 3; ++i)
                 changed[i] = char(value);
             const Whole whole = wholeDecode(changed, 8);
+            // Bands that decode must give the rows of the whole; the others leave the file to it.
+            const std::optional<QImage> bands = bandDecode(changed, whole.image, 8, 3);
+            if (bands) {
+                EXPECT_EQ(firstDifferentRow(*bands, whole.image), -1);
+            }
             QImage image;
             const tk::jpeg::Outcome outcome
                 = tk::jpeg::decode(changed, {}, image, tk::jpeg::Orientation::Stored);
