@@ -121,6 +121,9 @@ const Jpeg jpegs[] = {
     { "arithmetic", 48, 32, JCS_RGB, JCS_YCbCr, 2, 2, false, true },
     { "arithmetic-progressive", 48, 32, JCS_RGB, JCS_YCbCr, 2, 2, true, true },
     { "restarts", 80, 64, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 1 },
+    { "restarts-444", 48, 40, JCS_RGB, JCS_YCbCr, 1, 1, false, false, 2 },
+    { "restarts-422", 72, 41, JCS_RGB, JCS_YCbCr, 2, 1, false, false, 1 },
+    { "restarts-grey", 40, 57, JCS_GRAYSCALE, JCS_GRAYSCALE, 1, 1, false, false, 1 },
     { "restarts-progressive", 80, 64, JCS_RGB, JCS_YCbCr, 2, 2, true, false, 1 },
     // Large enough to be decoded in bands on several threads, yet small as a file.
     { "banded", 2048, 1152, JCS_RGB, JCS_YCbCr, 2, 2, false, false, 4, 0, 10 },

@@ -2,9 +2,9 @@
 # Builds the fuzz targets with clang and runs each for SECONDS (default 60): the metafile readers,
 # which draw each input at the sizes the viewer draws pictures at, seeded with hostile pictures
 # they write and the test corpus beside the checkout when it is there; the picture loader with
-# seeds it writes itself plus the BMP suite and the sample pictures. New inputs and logs go to the
-# build folder, build-fuzz/ unless FUZZ_BUILD names another; FUZZ_TARGETS picks targets among
-# "wmf emf picture". With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the
+# seeds it writes itself plus the BMP suite and the sample pictures; the JPEG band splitter with
+# the JPEGs among those seeds. New inputs and logs go to the build folder, build-fuzz/ unless
+# FUZZ_BUILD names another; FUZZ_TARGETS picks targets among "wmf emf picture bands". With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the
 # same inputs on any machine, as CI does. A leak fails a target, except one inside the system
 # libraries that fuzz/leak-suppressions.txt lists.
 set -euo pipefail
@@ -34,20 +34,22 @@ fuzz_one() {
     local work="$build/corpus-$format" log="$build/fuzz_$format.log"
     mkdir -p "$work"
     local seeds=() options=(-max_len=262144)
-    if [ "$format" = picture ]; then
+    if [ "$format" = picture ] || [ "$format" = bands ]; then
         options=(-max_len=300000 -dict="$top/fuzz/picture.dict")
         local folders=() folder
-        for folder in "$testdata"/bmpsuite/* "$top/samples"; do
-            if [ -d "$folder" ]; then folders+=("$folder"); fi
-        done
-        rm -rf "$build/seeds-picture"
-        if ! QT_QPA_PLATFORM=offscreen "$build/picture_seeds" "$build/seeds-picture" \
-            "${folders[@]}" 2> "$build/picture_seeds.log"; then
-            cp "$build/picture_seeds.log" "$log"
+        if [ "$format" = picture ]; then
+            for folder in "$testdata"/bmpsuite/* "$top/samples"; do
+                if [ -d "$folder" ]; then folders+=("$folder"); fi
+            done
+        fi
+        rm -rf "$build/seeds-$format"
+        if ! QT_QPA_PLATFORM=offscreen "$build/picture_seeds" "$build/seeds-$format" \
+            "${folders[@]}" 2> "$build/seeds-$format.log"; then
+            cp "$build/seeds-$format.log" "$log"
             echo seeds > "$build/fuzz_$format.status"
             return
         fi
-        seeds+=("$build/seeds-picture")
+        seeds+=("$build/seeds-$format")
     else
         seeds+=("$build/seeds-metafile/$format")
         if [ -d "$corpus/$format" ]; then
@@ -63,7 +65,7 @@ fuzz_one() {
 
 # Each target runs on one core: they run side by side, as many at once as there are cores, and
 # report in their order when all have ended.
-formats=(${FUZZ_TARGETS:-wmf emf picture})
+formats=(${FUZZ_TARGETS:-wmf emf picture bands})
 running=0
 for format in "${formats[@]}"; do
     if [ "$running" -ge "$(nproc)" ]; then
@@ -79,7 +81,7 @@ for format in "${formats[@]}"; do
     log="$build/fuzz_$format.log"
     status=$(cat "$build/fuzz_$format.status")
     if [ "$status" = seeds ]; then
-        echo "picture_seeds failed:"
+        echo "picture_seeds failed for $format:"
         cat "$log"
         failed=1
         continue

@@ -1,6 +1,8 @@
 #include "toolkit/pictures/jpeg_decoder.h"
 
+#include "toolkit/pictures/jpeg_bands.h"
 #include "toolkit/pictures/jpeg_exif.h"
+#include "toolkit/pictures/jpeg_library.h"
 #include "toolkit/pictures/jpeg_markers.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_buffers.h"
@@ -9,46 +11,12 @@
 #include <QThread>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
-#include <jerror.h>
-#include <jpeglib.h>
 #include <vector>
 
 namespace tk::jpeg {
 
 namespace {
-struct ErrorHandler
-{
-    jpeg_error_mgr manager; // first, so that the library's pointer is also ours
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void fail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
-}
-
-// A file cut short or with broken entropy data is unreadable rather than shown half grey.
-void onMessage(j_common_ptr info, int level)
-{
-    const int code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HUFF_BAD_CODE))
-        fail(info);
-}
-
-// Each scan of a progressive file is a pass over every block of its components, and a file may
-// hold thousands of them in a few bytes each; no encoder writes nearly this many.
-constexpr int maxScans = 100;
-
-void onProgress(j_common_ptr info)
-{
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxScans)
-        fail(info);
-}
-
 // The scans of a file, counted from its markers as the library reads them (up to one past the
 // limit): for the files left to Qt's reader, which sets no limit of its own.
 int scanCount(const QByteArray& bytes)
@@ -59,87 +27,6 @@ int scanCount(const QByteArray& bytes)
         return scans <= maxScans;
     });
     return scans;
-}
-
-// One libjpeg decompressor. Every call into the library goes through a step function below
-// that sets the jump target and holds no object with a destructor.
-struct Decoder
-{
-    Decoder()
-    {
-        info.err = jpeg_std_error(&error.manager);
-        error.manager.error_exit = fail;
-        error.manager.emit_message = onMessage;
-        progress.progress_monitor = onProgress;
-    }
-    ~Decoder() { jpeg_destroy_decompress(&info); }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    jpeg_decompress_struct info {};
-    ErrorHandler error {};
-    jpeg_progress_mgr progress {};
-};
-
-struct Band
-{
-    unsigned char* bits;
-    qsizetype bytesPerLine;
-    JDIMENSION first, end;
-};
-
-bool readHeader(Decoder& d, const QByteArray& bytes, bool keepExif)
-{
-    if (setjmp(d.error.jump))
-        return false;
-    jpeg_create_decompress(&d.info); // clears every field but the error handler
-    d.info.progress = &d.progress;
-    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-        static_cast<unsigned long>(bytes.size()));
-    if (keepExif)
-        jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xffff);
-    return jpeg_read_header(&d.info, TRUE) == JPEG_HEADER_OK;
-}
-
-// Output straight into 32-bit BGRX scanlines, the byte order of QImage::Format_RGB32 here,
-// with the library's accurate integer IDCT and smooth chroma upsampling.
-bool configure(Decoder& d, int eighths)
-{
-    if (setjmp(d.error.jump))
-        return false;
-    d.info.out_color_space = JCS_EXT_BGRX;
-    d.info.scale_num = static_cast<unsigned int>(eighths);
-    d.info.scale_denom = 8;
-    d.info.dct_method = JDCT_ISLOW;
-    d.info.do_fancy_upsampling = TRUE;
-    jpeg_calc_output_dimensions(&d.info);
-    return true;
-}
-
-// Skipping rows decodes their entropy data only, without IDCT or colour conversion.
-bool startBand(Decoder& d, JDIMENSION first)
-{
-    if (setjmp(d.error.jump))
-        return false;
-    jpeg_start_decompress(&d.info);
-    return first == 0 || jpeg_skip_scanlines(&d.info, first) == first;
-}
-
-// Decodes the band's rows up to `until`.
-bool readRows(Decoder& d, const Band& band, JDIMENSION until)
-{
-    if (setjmp(d.error.jump))
-        return false;
-    std::array<JSAMPROW, 16> rows {};
-    while (d.info.output_scanline < until) {
-        const JDIMENSION count
-            = std::min<JDIMENSION>(until - d.info.output_scanline, JDIMENSION(rows.size()));
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = band.bits + qsizetype(d.info.output_scanline + i) * band.bytesPerLine;
-        if (jpeg_read_scanlines(&d.info, rows.data(), count) == 0)
-            return false;
-    }
-    return true;
 }
 
 bool decodeBand(Decoder& d, const Band& band)
@@ -178,10 +65,12 @@ int dctScale(QSize natural, QSize target)
 
 // Band k starts where a thread that first skips the rows above it (at `skipCost` of a full
 // decode per row: with photographs at high quality most of the time goes into the entropy data)
-// finishes with the others, so that all threads take about the same time.
-std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads)
+// finishes with the others, so that all threads take about the same time. Into fresh pages each
+// row written also costs its pages' faults, `pageCost` of its decode at full size (about 0.5 ms
+// a megabyte against 4 ms a megapixel), less at a reduced scale.
+std::vector<JDIMENSION> bandStarts(JDIMENSION rows, JDIMENSION unit, int threads, double pageCost)
 {
-    constexpr double skipCost = 0.7;
+    const double skipCost = 0.7 / (1 + pageCost);
     const double total = 1 - std::pow(1 - skipCost, threads);
     std::vector<JDIMENSION> starts;
     for (int k = 0; k < threads; ++k) {
@@ -223,15 +112,22 @@ bool decodeOther(const QByteArray& bytes, int eighths, const Band& band)
     return readHeader(d, bytes, false) && configure(d, eighths) && decodeBand(d, band);
 }
 
-// The first band is decoded by `head` on this thread, the others each on a decoding thread.
-// `first` is told as soon as the head has decoded its rows, when they lie in the first band.
+// Bands cut where the entropy data allows are decoded as JPEGs of their own. Otherwise the
+// first band is decoded by `head` on this thread, the others each on a decoding thread, each
+// skipping the rows above it. `first` is told as soon as its rows are decoded, when they lie in
+// the first band, and only once.
 bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target, QImage& image,
-    const FirstRows& first)
+    bool fresh, const FirstRows& shown)
 {
+    const int threads = threadsFor(&head.info, target);
+    bool told = false;
+    if (threads > 1 && decodeInBands(bytes, eighths, threads, image, shown, told))
+        return true;
+    const FirstRows& first = told ? FirstRows() : shown;
     const JDIMENSION unit
         = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
-    const std::vector<JDIMENSION> starts
-        = bandStarts(head.info.output_height, std::max(unit, 1U), threadsFor(&head.info, target));
+    const std::vector<JDIMENSION> starts = bandStarts(head.info.output_height, std::max(unit, 1U),
+        threads, fresh ? 0.5 * eighths * eighths / 64 : 0);
     unsigned char* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const size_t bands = starts.size() - 1;
@@ -273,11 +169,13 @@ Outcome decode(const QByteArray& bytes, QSize target, QImage& image, Orientation
     if (!configure(head, eighths))
         return Outcome::Unreadable;
     const QSize output(int(head.info.output_width), int(head.info.output_height));
-    image = recycledImage(output, QImage::Format_RGB32);
+    bool fresh = false;
+    image = recycledImage(output, QImage::Format_RGB32, &fresh);
     // Rows come out as they are shown only when the picture is neither turned nor scaled after.
     const bool asDecoded = turn == 1 && (!stored.isValid() || stored == output);
     if (image.isNull()
-        || !decodeAll(head, bytes, eighths, stored, image, asDecoded ? first : FirstRows())) {
+        || !decodeAll(
+            head, bytes, eighths, stored, image, fresh, asDecoded ? first : FirstRows())) {
         image = QImage();
         return Outcome::Unreadable;
     }

@@ -13,6 +13,7 @@ namespace marker {
 inline constexpr quint32 stuffedZero = 0x00; // a 0xff byte of entropy-coded data
 inline constexpr quint32 tem = 0x01;
 inline constexpr quint32 sof0 = 0xc0;
+inline constexpr quint32 sof1 = 0xc1;
 inline constexpr quint32 dht = 0xc4;
 inline constexpr quint32 jpg = 0xc8;
 inline constexpr quint32 dac = 0xcc;
@@ -22,7 +23,13 @@ inline constexpr quint32 rst7 = 0xd7;
 inline constexpr quint32 soi = 0xd8;
 inline constexpr quint32 eoi = 0xd9;
 inline constexpr quint32 sos = 0xda;
+inline constexpr quint32 dqt = 0xdb;
+inline constexpr quint32 dri = 0xdd;
+inline constexpr quint32 app0 = 0xe0;
 inline constexpr quint32 app1 = 0xe1;
+inline constexpr quint32 app14 = 0xee;
+inline constexpr quint32 app15 = 0xef;
+inline constexpr quint32 com = 0xfe;
 inline constexpr quint32 fill = 0xff;
 } // namespace marker
 

@@ -6,7 +6,7 @@ namespace tk {
 
 void returnLargeBlocksToSystem()
 {
-    static const bool set = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+    static const bool set = mallopt(M_MMAP_THRESHOLD, int(largeBlockBytes)) != 0;
     (void)set;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+
 namespace tk {
+
+/// The size from which blocks are taken straight from the system, and so come with fresh pages.
+inline constexpr std::size_t largeBlockBytes = std::size_t(1) << 20;
 
 /// From now on, blocks of a megabyte and more are taken straight from the system and given back
 /// to it when freed. glibc would otherwise raise its threshold after the first such block is

@@ -1,5 +1,7 @@
 #include "toolkit/pictures/picture_buffers.h"
 
+#include "toolkit/pictures/large_blocks.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +17,8 @@ namespace tk {
 namespace {
 // Smaller images come from the ordinary allocator, which reuses their memory anyway.
 constexpr size_t minPooledBytes = size_t(8) << 20;
-constexpr size_t hugePage = size_t(2) << 20;
+// A spare buffer up to this much larger than half again the picture still serves it.
+constexpr size_t spareSlack = size_t(2) << 20;
 // A spare buffer that no picture took for this long goes back to the system.
 constexpr auto spareLife = std::chrono::seconds(3);
 
@@ -38,20 +41,25 @@ void unmap(Mapping* mapping)
 class BufferPool
 {
 public:
-    Mapping* take(size_t bytes)
+    Mapping* take(size_t bytes, bool& fresh)
     {
+        fresh = false;
         Mapping* dropped = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             // Equal sizes are the usual case (landscape and portrait photos of one camera);
             // a much larger buffer is not tied up for a small picture.
             if (m_spare && m_spare->length >= bytes
-                && m_spare->length - bytes <= bytes / 2 + hugePage)
+                && m_spare->length - bytes <= bytes / 2 + spareSlack)
                 return std::exchange(m_spare, nullptr);
             dropped = std::exchange(m_spare, nullptr);
         }
+        // Mapped before the spare goes, so that the new buffer never takes the spare's addresses
+        // (none of its pages is resident yet).
+        Mapping* const mapping = map(bytes);
         unmap(dropped);
-        return map(bytes);
+        fresh = true;
+        return mapping;
     }
 
     void give(Mapping* mapping)
@@ -91,14 +99,14 @@ private:
         }
     }
 
-    static Mapping* map(size_t bytes)
+    // Ordinary pages: a virtual machine's host takes freed huge pages back after a second or
+    // two, and faulting fresh ones in then costs about three times as much (fresh_pages_bench).
+    static Mapping* map(size_t length)
     {
-        const size_t length = (bytes + hugePage - 1) / hugePage * hugePage;
         void* memory
             = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
             return nullptr;
-        madvise(memory, length, MADV_HUGEPAGE);
         auto* mapping = new (std::nothrow) Mapping { static_cast<unsigned char*>(memory), length };
         if (!mapping)
             munmap(memory, length);
@@ -125,13 +133,18 @@ void releaseBuffer(void* mapping)
 }
 } // namespace
 
-QImage recycledImage(QSize size, QImage::Format format)
+QImage recycledImage(QSize size, QImage::Format format, bool* fresh)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(std::max(size.height(), 0));
+    bool mapped = bytes >= largeBlockBytes; // the allocator maps blocks this large afresh
+    if (fresh)
+        *fresh = mapped;
     if (bytes < minPooledBytes)
         return QImage(size, format);
-    Mapping* mapping = pool().take(bytes);
+    Mapping* mapping = pool().take(bytes, mapped);
+    if (fresh)
+        *fresh = mapped;
     if (!mapping)
         return {};
     QImage image(

@@ -48,4 +48,30 @@ TEST(PictureBuffers, TheLastReleasedBufferServesTheNextPictureOfItsSizeAndNoOthe
     other = QImage();
 }
 
+// The decoder cuts its bands by what the rows cost, and rows written into fresh pages cost their
+// faults too.
+TEST(PictureBuffers, AnImageSaysWhetherItsPagesAreFresh)
+{
+    const struct
+    {
+        const char* what;
+        QSize size;
+    } cases[] { { "pooled", photo }, { "mapped by the allocator", QSize(700, 500) } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool fresh = false;
+        // Takes any spare that a picture of an earlier test left.
+        const QImage held = tk::recycledImage(c.size, QImage::Format_RGB32);
+        QImage first = tk::recycledImage(c.size, QImage::Format_RGB32, &fresh);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_TRUE(fresh);
+        first = QImage();
+        const QImage again = tk::recycledImage(c.size, QImage::Format_RGB32, &fresh);
+        EXPECT_EQ(fresh, c.size != photo); // only the pool hands the same pages on
+    }
+    bool fresh = true;
+    const QImage small = tk::recycledImage(QSize(64, 48), QImage::Format_RGB32, &fresh);
+    EXPECT_FALSE(fresh);
+}
+
 } // namespace
