@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QTest>
 #include <QWidget>
 
 #include <fcntl.h>
