@@ -270,7 +270,9 @@ def run(binary, cores, folder, scratch, repeats):
     return figures
 
 
-def main():
+def main(measure=run):
+    """Runs `measure(binary, cores, folder, scratch, repeats)` for each set of cores and each
+    binary given on the command line, over one folder of photographs, and prints its figures."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--cores", action="append", default=None)
     parser.add_argument("--binary", action="append", default=None)
@@ -284,10 +286,11 @@ def main():
               f"load: {os.getloadavg()[0]:.1f} {os.getloadavg()[1]:.1f} {os.getloadavg()[2]:.1f}")
         for cores in args.cores or ["0-1", "0-3"]:
             for binary in binaries:
-                figures = run(binary, cores, folder, scratch, args.repeats)
+                figures = measure(binary, cores, folder, scratch, args.repeats)
                 print(f"cores {cores}, {binary} (median of {args.repeats} runs):")
+                width = max(len(name) for name in figures)
                 for name, value in figures.items():
-                    print(f"  {name:34} {value:8.1f}")
+                    print(f"  {name:{width}} {value:8.2f}")
         print(f"load after: {os.getloadavg()[0]:.1f}")
 
 

@@ -8,11 +8,17 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace tk {
 
@@ -43,6 +49,21 @@ protected:
             event->ignore();
         else
             event->accept();
+    }
+};
+
+class ClientArea final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (resized)
+            resized();
     }
 };
 
@@ -96,8 +117,9 @@ Qt::WindowFlags flagsFor(FormStyle style)
 Form::Form(FormStyle style)
     : m_style(style)
     , m_window(new FormWindow(nullptr, flagsFor(style)))
-    , m_client(new QWidget(m_window))
+    , m_client(new ClientArea(m_window))
 {
+    static_cast<ClientArea*>(m_client)->resized = [this] { resizeSettling(); };
     m_window->setCentralWidget(m_client);
     new FocusFrame(m_client);
     if (style == FormStyle::Main)
@@ -181,6 +203,62 @@ void Form::closeByUser()
     m_window->close();
 }
 
+QSize Form::clientSize() const
+{
+    // A window not yet shown lays out its client area only when asked.
+    if (!m_window->isVisible() && m_window->layout())
+        m_window->layout()->setGeometry(m_window->rect());
+    return m_client->size();
+}
+int Form::ScaleWidth() const
+{
+    return clientSize().width();
+}
+int Form::ScaleHeight() const
+{
+    return clientSize().height();
+}
+
+double Form::pixelRatio() const
+{
+    return m_window->devicePixelRatioF();
+}
+
+bool Form::FullScreen() const
+{
+    return m_window->windowState().testFlag(Qt::WindowFullScreen);
+}
+
+void Form::setFullScreen(bool fullScreen)
+{
+    if (fullScreen == FullScreen())
+        return;
+    if (m_window->menuWidget())
+        m_window->menuBar()->setVisible(!fullScreen);
+    if (m_cancelKey)
+        m_cancelKey->setEnabled(!fullScreen);
+    // The maximised flag stays, so leaving full screen gives the window back as it was.
+    m_window->setWindowState(m_window->windowState() ^ Qt::WindowFullScreen);
+}
+
+void Form::resizeSettling()
+{
+    if (m_loaded && !programEnded())
+        dispatch([this] { Form_Resizing(); });
+    if (std::exchange(m_resizeAsked, true))
+        return;
+    QTimer::singleShot(0, m_client, [this] { resizeSettled(); });
+}
+
+void Form::resizeSettled()
+{
+    m_resizeAsked = false;
+    if (m_client->size() == m_settledSize || !m_loaded || programEnded())
+        return;
+    m_settledSize = m_client->size();
+    dispatch([this] { Form_Resize(); });
+}
+
 void Form::setClientGeometry(Rect place)
 {
     const QMenuBar* bar = m_window->menuWidget() ? m_window->menuBar() : nullptr;
@@ -202,16 +280,17 @@ void Form::centreOnScreen()
     m_window->move(frame.topLeft());
 }
 
-void Form::keyShortcut(int key, Button& button)
+QShortcut* Form::keyShortcut(int key, Button& button)
 {
     auto* shortcut = new QShortcut(QKeySequence(key), m_window);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, shortcut, [&button] { button.press(); });
+    return shortcut;
 }
 
 void Form::setCancelButton(Button& button)
 {
-    keyShortcut(Qt::Key_Escape, button);
+    m_cancelKey = keyShortcut(Qt::Key_Escape, button);
 }
 
 void Form::setDefaultButton(Button& button)

@@ -4,6 +4,7 @@
 #include "toolkit/window_input.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 class QMainWindow;
 class QMenuBar;
 class QObject;
+class QShortcut;
 
 namespace tk {
 
@@ -45,6 +47,19 @@ public:
 
     QString Caption() const;
     void setCaption(const QString& caption);
+
+    /// The client area's width and height in pixels: the window's inside below its menu bar.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+    /// The device pixels to a pixel of the window along each side: above 1 on a HiDPI screen.
+    double pixelRatio() const;
+
+    /// Whether the window takes the whole screen, with no frame and no menu bar.
+    bool FullScreen() const;
+    /// Puts the window in full screen, or back as it was before (maximised or not). While in
+    /// full screen the Esc key is not the cancel button's: it reaches Form_KeyDown.
+    void setFullScreen(bool fullScreen);
 
     QWidget* containerWidget() const override { return m_client; }
     QWidget* window() const;
@@ -81,6 +96,13 @@ protected:
     virtual void Form_Load() { }
     virtual void Form_Unload(std::int16_t& cancel) { (void)cancel; }
     virtual void Form_KeyPress(std::int16_t& keyAscii) { (void)keyAscii; }
+    /// Runs once the client area's size has settled after a change (a resize, maximise,
+    /// restore or full screen): when the program is next idle, at the size it has then, so
+    /// that sizes passed through on the way are not seen.
+    virtual void Form_Resize() { }
+    /// Runs at each size the client area passes through on its way, before Form_Resize: for
+    /// what is cheap to follow at once.
+    virtual void Form_Resizing() { }
     /// Returns whether the window used the key; an unused key goes on to the control.
     virtual bool Form_KeyDown(const KeyDown& key)
     {
@@ -99,13 +121,20 @@ private:
     void ensureLoaded();
     /// Runs Form_Unload; unless it cancels, marks the window unloaded. Says whether it did.
     bool unloadRequested();
-    void keyShortcut(int key, Button& button);
+    QShortcut* keyShortcut(int key, Button& button);
+    QSize clientSize() const;
+    /// Asks for Form_Resize when the program is next idle, unless it is asked for already.
+    void resizeSettling();
+    void resizeSettled();
 
     FormStyle m_style;
     QMainWindow* m_window;
     QWidget* m_client;
     QObject* m_keyFilter = nullptr;
     QObject* m_inputFilter = nullptr;
+    QShortcut* m_cancelKey = nullptr;
+    QSize m_settledSize;
+    bool m_resizeAsked = false;
     bool m_loaded = false;
     bool m_maximised = false;
 };

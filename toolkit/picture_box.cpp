@@ -2,6 +2,7 @@
 
 #include "toolkit/accessible_picture.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/pictures/fit_scale.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,12 +10,15 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tk {
 
 namespace {
 constexpr int borderWidth = 1;
+// Rounding left in a scaled size that is not a part of a pixel.
+constexpr double sizeSlack = 1e-6;
 
 class PictureWidget final : public QWidget
 {
@@ -25,6 +29,8 @@ public:
     bool border = false;
     // While the picture is still being decoded: its top rows in place; -1 once all are.
     int rowsReady = -1;
+    // The device pixels a picture pixel covers, along each side.
+    double scale = 1;
     std::function<void()> clicked;
 
 protected:
@@ -38,19 +44,33 @@ protected:
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(inner, picture->image());
             } else {
-                // Only the exposed part of a large picture is drawn, and no row not yet decoded.
-                QRect exposed = event->rect().intersected(inner);
-                if (rowsReady >= 0)
-                    exposed.setBottom(std::min(exposed.bottom(), inset + rowsReady - 1));
-                if (!exposed.isEmpty())
-                    painter.drawImage(
-                        exposed, picture->image(), exposed.translated(-inset, -inset));
+                drawExposed(painter, event->rect().intersected(inner), inset);
             }
         }
         if (border) {
             painter.setPen(Qt::black);
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
+    }
+
+    // Only the exposed part of a large picture is drawn, and no row not yet decoded. A picture
+    // pixel covers `scale` device pixels, so at a scale of 1 the picture is drawn unscaled
+    // whatever the device pixel ratio; a larger scale is applied here to the part drawn, and the
+    // scaled whole is never made.
+    void drawExposed(QPainter& painter, QRect exposed, int inset)
+    {
+        const double pixels = devicePixelRatioF() / scale;
+        const QRectF picturePart = QRectF(QPointF(), QSizeF(picture->image().size()) / pixels);
+        QRectF target = QRectF(exposed).intersected(picturePart.translated(inset, inset));
+        if (rowsReady >= 0)
+            target.setBottom(std::min(target.bottom(), inset + rowsReady / pixels));
+        if (target.isEmpty())
+            return;
+        const QRectF source(
+            (target.topLeft() - QPointF(inset, inset)) * pixels, target.size() * pixels);
+        if (!isOwnScale(scale))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture->image(), source);
     }
 
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -79,33 +99,36 @@ PictureBox::PictureBox(Container& parent, Rect place)
     announcePicture(w);
 }
 
-void PictureBox::setPicture(Picture picture)
+void PictureBox::setPicture(Picture picture, double scale)
 {
-    show(std::move(picture));
+    show(std::move(picture), scale);
 }
 
-bool PictureBox::showRead(const std::function<std::optional<Picture>(const FirstRows& first)>& read)
+bool PictureBox::showRead(
+    const std::function<std::optional<Picture>(const FirstRows& first)>& read, double scale)
 {
     const Picture before = m_picture;
     const QSize sizeBefore(Width(), Height());
-    std::optional<Picture> picture = read(firstRows());
     auto* w = pictureWidget(widget());
+    const double scaleBefore = w->scale;
+    std::optional<Picture> picture = read(firstRows(scale));
     const bool shownEarly = std::exchange(w->rowsReady, -1) >= 0;
     if (!picture) {
         if (shownEarly) {
             // The rows shown came from a file that failed further on: the picture goes back.
             m_picture = before;
+            w->scale = scaleBefore;
             resize(sizeBefore.width(), sizeBefore.height());
             w->update();
         }
         return false;
     }
     // After rows shown early the view holds already all it shows of the picture.
-    show(std::move(*picture));
+    show(std::move(*picture), scale);
     return true;
 }
 
-FirstRows PictureBox::firstRows()
+FirstRows PictureBox::firstRows(double scale)
 {
     QWidget* w = widget();
     if (!m_autoSize || !w->isVisible())
@@ -116,26 +139,57 @@ FirstRows PictureBox::firstRows()
         = w->parentWidget()->visibleRegion().boundingRect().bottom() + 1 - w->y() - inset;
     if (rows <= 0)
         return {};
-    return { rows, [this, rows](const QImage& image) { showFirstRows(image, rows); } };
+    const int pictureRows = int(std::ceil(rows * w->devicePixelRatioF() / scale));
+    return { pictureRows, [this, pictureRows, scale](const QImage& image) {
+                showFirstRows(image, pictureRows, scale);
+            } };
 }
 
-void PictureBox::showFirstRows(const QImage& image, int rows)
+void PictureBox::showFirstRows(const QImage& image, int rows, double scale)
 {
-    pictureWidget(widget())->rowsReady = rows;
+    auto* w = pictureWidget(widget());
+    w->rowsReady = rows;
+    w->scale = scale;
     m_picture = Picture(image);
     fit();
     widget()->repaint();
 }
 
-void PictureBox::show(Picture picture)
+void PictureBox::show(Picture picture, double scale)
 {
+    auto* w = pictureWidget(widget());
     // The same picture again (a reload of an unchanged file) is drawn where it stands.
-    const bool same = picture.image().cacheKey() == m_picture.image().cacheKey();
+    const bool same
+        = picture.image().cacheKey() == m_picture.image().cacheKey() && scale == w->scale;
     m_picture = std::move(picture);
+    w->scale = scale;
     if (same)
         return;
     fit();
-    widget()->update();
+    w->update();
+}
+
+void PictureBox::setScale(double scale)
+{
+    auto* w = pictureWidget(widget());
+    if (scale == w->scale)
+        return;
+    w->scale = scale;
+    fit();
+    w->update();
+}
+
+double PictureBox::scale() const
+{
+    return pictureWidget(widget())->scale;
+}
+
+QSize PictureBox::shownSize(QSize pixels) const
+{
+    const double ratio = widget()->devicePixelRatioF();
+    const QSize scaled = scaledSize(pixels, scale());
+    return { int(std::ceil(scaled.width() / ratio - sizeSlack)),
+        int(std::ceil(scaled.height() / ratio - sizeSlack)) };
 }
 
 void PictureBox::setAutoSize(bool autoSize)
@@ -157,7 +211,8 @@ void PictureBox::fit()
     if (!m_autoSize || m_picture.isEmpty())
         return;
     const int inset = m_border ? 2 * borderWidth : 0;
-    resize(m_picture.width() + inset, m_picture.height() + inset);
+    const QSize shown = shownSize(m_picture.image().size());
+    resize(shown.width() + inset, shown.height() + inset);
 }
 
 Image::Image(Container& parent, Rect place, bool border)
@@ -186,6 +241,11 @@ int Image::innerWidth() const
 int Image::innerHeight() const
 {
     return Height() - (m_border ? 2 * borderWidth : 0);
+}
+QSize Image::innerPixels() const
+{
+    const double ratio = widget()->devicePixelRatioF();
+    return { int(std::lround(innerWidth() * ratio)), int(std::lround(innerHeight() * ratio)) };
 }
 
 } // namespace tk

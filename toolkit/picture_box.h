@@ -4,35 +4,49 @@
 #include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/picture.h"
 
+#include <QSize>
+
 #include <functional>
 #include <optional>
 
 namespace tk {
 
-/// A picture box. With AutoSize it takes its picture's size; it draws the picture at its own
-/// pixel size from the top-left corner, over its background colour.
+/// A picture box. With AutoSize it takes its picture's size; it draws the picture from the
+/// top-left corner, over its background colour, at its own pixel size on the device (a picture
+/// pixel a device pixel, so that with a device pixel ratio above 1 the picture measures its
+/// pixel size divided by the ratio) or scaled by a factor given with the picture.
 class PictureBox : public Control
 {
 public:
     PictureBox(Container& parent, Rect place);
 
     const Picture& picture() const { return m_picture; }
-    /// Replaces the picture, releasing the old one.
-    void setPicture(Picture picture);
-    /// Shows the picture that `read` gives in place of the one shown. A large picture is drawn as
-    /// soon as the rows the view shows are decoded, before the rest is: `read` is handed where
-    /// to show them. Fails (false, the picture and the size stay) when `read` gives nothing.
-    bool showRead(const std::function<std::optional<Picture>(const FirstRows& first)>& read);
+    /// Replaces the picture, releasing the old one. Each picture pixel covers `scale` device
+    /// pixels on each side; a scale above 1 is applied as the picture is drawn.
+    void setPicture(Picture picture, double scale = 1);
+    /// Shows the picture that `read` gives in place of the one shown, at `scale` as setPicture
+    /// does. A large picture is drawn as soon as the rows the view shows are decoded, before the
+    /// rest is: `read` is handed where to show them. Fails (false, the picture and the size stay)
+    /// when `read` gives nothing.
+    bool showRead(const std::function<std::optional<Picture>(const FirstRows& first)>& read,
+        double scale = 1);
+    /// The device pixels a picture pixel covers, on each side.
+    double scale() const;
+    /// Draws the picture held at another scale, as setPicture would, without reading it again.
+    void setScale(double scale);
+    /// The size in the window's pixels that a picture of `pixels` takes here at the scale shown,
+    /// rounded up to whole pixels.
+    QSize shownSize(QSize pixels) const;
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
     void setBorder(bool border);
 
 private:
     void fit();
-    void show(Picture picture);
+    void show(Picture picture, double scale = 1);
     /// Where a picture read now shows its top rows early: the rows the view shows of it.
-    FirstRows firstRows();
-    void showFirstRows(const QImage& image, int rows);
+    FirstRows firstRows(double scale);
+    void showFirstRows(const QImage& image, int rows, double scale);
 
     Picture m_picture;
     bool m_autoSize = false;
@@ -51,6 +65,8 @@ public:
     /// The size at which a picture fills the control inside its border.
     int innerWidth() const;
     int innerHeight() const;
+    /// The device pixels that the inside covers, for which a picture is best made.
+    QSize innerPixels() const;
     /// Whether Tab stops at the image. One that holds the focus opens with Enter or Space
     /// through its Click, and the arrow keys move the focus to the next such image beside it.
     void setTabStop(bool tabStop);

@@ -12,7 +12,11 @@ bool SlideView::Form_KeyDown(const tk::KeyDown& key)
         return zoomKey(key) || turnKey(key);
     switch (key.code) {
     case Qt::Key_Escape:
-        cmdExit.press();
+        // The first Esc in full screen only leaves it, as in other viewers.
+        if (FullScreen())
+            toggleFullScreen();
+        else
+            cmdExit.press();
         return true;
     case Qt::Key_Right:
     case Qt::Key_PageDown:
@@ -30,7 +34,7 @@ bool SlideView::Form_KeyDown(const tk::KeyDown& key)
         File1.setSelected(key.code == Qt::Key_Home ? 0 : File1.ListCount() - 1);
         return true;
     case Qt::Key_F11:
-        ViewControls.trigger();
+        toggleFullScreen();
         return true;
     case Qt::Key_F1:
         LumivueHelp.trigger();

@@ -19,6 +19,13 @@ QString SlideView::picturePath() const
     return Dir1.Path() + QLatin1Char('/') + withoutOuterSpaces(File1.FileName());
 }
 
+void SlideView::sizeScrollBars()
+{
+    HScroll1.setMax(Picture2.Width() - Picture1.Width());
+    VScroll1.setMax(Picture2.Height() - Picture1.Height());
+    applyOverhangRule();
+}
+
 void SlideView::applyOverhangRule()
 {
     VScroll1.setVisible(Picture2.Height() > Picture1.Height());
@@ -29,15 +36,16 @@ void SlideView::ShowPicture()
 {
     HScroll1.setValue(0);
     VScroll1.setValue(0);
+    applyViewingArea();
     Picture2.move(restLeft, restTop);
     if (File1.ListCount() > 0) {
         nameTip(Picture2, File1.FileName(), loadShown(picturePath()));
         Picture2.setAccessibleName(
             QStringLiteral("Picture: ") + tk::shownFileName(File1.FileName()));
     }
-    HScroll1.setMax(Picture2.Width() - Picture1.Width());
-    VScroll1.setMax(Picture2.Height() - Picture1.Height());
-    applyOverhangRule();
+    const QPoint rest = restPlace(QSize(Picture2.Width(), Picture2.Height()));
+    Picture2.move(rest.x(), rest.y());
+    sizeScrollBars();
     pictureAhead.prepareWhenIdle([this] { return aheadPath(); }, fitArea());
 }
 

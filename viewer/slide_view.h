@@ -10,12 +10,16 @@
 #include "toolkit/frame.h"
 #include "toolkit/label.h"
 #include "toolkit/menu.h"
+#include "toolkit/notice.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/pictures/ahead/page_ahead.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
 #include "toolkit/platform/admitted_folder.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/timer.h"
+
+#include <QPoint>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -70,6 +74,8 @@ public:
     tk::Button cmdThumbs, cmdType, cmdChDir, cmdHide, cmdExit;
     tk::Button cmdPrevious, cmdStop, cmdShow, cmdPause, cmdNext;
     tk::ScrollBar HScroll1, VScroll1;
+    /// The picture's scale, shown for a moment after a fit or zoom key, in front of everything.
+    tk::Notice scaleNotice;
 
     // Menus, left to right.
     tk::Menu FileControl;
@@ -183,6 +189,9 @@ public:
 
     // Fit and zoom, on top of the picture display: fitting stays on for the following
     // pictures until the actual size is chosen again; a zoom step holds for its picture.
+    // While fitting, the viewing area is the whole client area and follows the window.
+    void Form_Resize() override;
+    void Form_Resizing() override;
     void FitPicture();
     void ActualSize();
     void ZoomPicture(int steps);
@@ -190,8 +199,12 @@ public:
     /// Turns the picture shown by quarter turns clockwise (negative: back), in memory only;
     /// the next picture shows as its file says.
     void TurnPicture(int quarters);
-    /// The scale at which Picture2 shows its picture: 1 at the picture's own size.
+    /// The scale at which Picture2 shows its picture: 1 at the picture's own size, a picture
+    /// pixel to a device pixel.
     double shownScale() const { return m_shownScale; }
+
+    // Full screen, on top of hiding the view controls.
+    void toggleFullScreen();
 
 private:
     /// Where Picture2 stands, in pixels, whenever a picture is shown: its place at rest.
@@ -210,16 +223,30 @@ private:
     QString aheadPath() const;
     /// Shows each scroll bar exactly when the picture overhangs the viewing area on its axis.
     void applyOverhangRule();
+    /// Sets each scroll bar's maximum to the picture's overhang, then applies the overhang rule.
+    void sizeScrollBars();
     /// Opens the picture of thumbnail slot k (1 to 11).
     void openSlot(int k);
     /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;
     /// a file that cannot be read leaves the picture there and gives false.
     bool loadShown(const QString& path);
-    /// The viewing area's size while fitting is on, which the picture shown and the one read
-    /// ahead are fitted into; no size otherwise.
+    /// The picture at `path` as it is shown: read through pictureAhead, turned by the turn.
+    std::optional<tk::Picture> readShown(
+        const QString& path, QSize fitInto, const tk::FirstRows& first);
+    /// The viewing area's size in device pixels while fitting is on, which the picture shown and
+    /// the one read ahead are fitted into; no size otherwise.
     QSize fitArea() const;
+    /// The viewing area's place: its own while the picture shows at its own size or a zoom of
+    /// it, the client area while fitting.
+    static tk::Rect ownViewingArea();
+    void applyViewingArea();
+    /// Where Picture2 rests showing a picture of `shown` size: at 20, 20, or while fitting
+    /// centred in the viewing area on each axis on which it is smaller.
+    QPoint restPlace(QSize shown) const;
     bool zoomKey(const tk::KeyDown& key);
     bool turnKey(const tk::KeyDown& key);
+    /// Shows the scale of the picture shown in scaleNotice.
+    void showScale();
     /// Gives the control the file's whole name as its tip, saying so when it could not be read.
     static void nameTip(tk::Control& control, const QString& name, bool read);
     /// Whether the wheel turns over the picture, its scroll bars, the thumbnails or the bare

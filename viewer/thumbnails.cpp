@@ -88,7 +88,7 @@ void SlideView::FillImages()
     if (File1.ListIndex() < 0)
         File1.setSelected(0);
     Num = File1.ListIndex();
-    const QSize size(Image1.innerWidth(), Image1.innerHeight());
+    const QSize size = Image1.innerPixels();
     auto pictures = pageAhead.load(pagePaths(*this, Num), size);
     for (int k = 0; k < slotCount; ++k) {
         if (pictures[k])

@@ -22,6 +22,7 @@ bool SlideView::Form_MouseWheel(const tk::WheelTurn& turn)
         return false;
     if (turn.ctrl) {
         ZoomPicture(turn.notches);
+        showScale();
         return true;
     }
     const bool across = turn.across || turn.over(HScroll1);

@@ -1,5 +1,6 @@
 #include "toolkit/pictures/fit_scale.h"
 #include "toolkit/pictures/natural_size.h"
+#include "toolkit/pictures/picture_format.h"
 #include "toolkit/pictures/quarter_turn.h"
 #include "viewer/slide_view.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::array<double, 13> zoomSteps { 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3,
     1, 1.5, 2, 3, 4, 6, 8 };
 constexpr double nearlyEqual = 1e-6;
+constexpr long long scaleShownFor = 1000; // milliseconds
 // The largest overhang a scroll bar's 16-bit maximum holds.
 constexpr int largestOverhang = 32767;
 
@@ -44,11 +46,21 @@ ZoomCommand zoomCommandOf(const tk::KeyDown& key)
         return ZoomCommand::Out;
     return ZoomCommand::None;
 }
+
+// A metafile is drawn anew at each size; a photo's pixels are what they are.
+bool playedAtEachSize(const QString& path)
+{
+    return tk::isMetafile(path, {});
+}
 } // namespace
 
-QSize SlideView::fitArea() const
+std::optional<tk::Picture> SlideView::readShown(
+    const QString& path, QSize fitInto, const tk::FirstRows& first)
 {
-    return m_fitting ? QSize(Picture1.Width(), Picture1.Height()) : QSize();
+    if (m_turns == 0)
+        return pictureAhead.load(path, fitInto, first);
+    std::optional<tk::Picture> read = pictureAhead.load(path, fitInto);
+    return read ? std::optional(tk::quarterTurned(*read, m_turns)) : std::nullopt;
 }
 
 bool SlideView::loadShown(const QString& path)
@@ -57,33 +69,43 @@ bool SlideView::loadShown(const QString& path)
         m_zoom.reset();
     if (path != m_turnPath)
         m_turns = 0;
+    const std::optional<QSize> natural = m_fitting || m_zoom ? tk::naturalSize(path) : std::nullopt;
     if (!m_zoom) {
         // At its own size or fitted, the picture may be one read ahead, or the one on screen.
         // A turned picture is fitted as turned, and shows no rows early: they lie the other way.
         const QSize fitInto = tk::quarterTurned(fitArea(), m_turns);
-        if (!Picture2.showRead([&](const tk::FirstRows& first) {
-                if (m_turns == 0)
-                    return pictureAhead.load(path, fitInto, first);
-                std::optional<tk::Picture> read = pictureAhead.load(path, fitInto);
-                return read ? std::optional(tk::quarterTurned(*read, m_turns)) : std::nullopt;
-            }))
+        const double fit
+            = m_fitting && natural && !natural->isEmpty() ? tk::fitScale(*natural, fitInto) : 1;
+        if (m_fitting && natural) {
+            // The rows shown early already stand where the whole picture will.
+            const QSize fitted = tk::quarterTurned(tk::scaledSize(*natural, fit), m_turns);
+            const QPoint place = restPlace(Picture2.shownSize(fitted));
+            Picture2.move(place.x(), place.y());
+        }
+        if (!Picture2.showRead(
+                [&](const tk::FirstRows& first) { return readShown(path, fitInto, first); }))
             return false;
-        const std::optional<QSize> natural = m_fitting ? tk::naturalSize(path) : std::nullopt;
-        m_shownScale = natural && !natural->isEmpty() ? tk::fitScale(*natural, fitInto) : 1;
+        m_shownScale = fit;
         return true;
     }
-    const std::optional<QSize> natural = tk::naturalSize(path);
     if (!natural || natural->isEmpty())
         return false;
     const double scale = *m_zoom;
-    std::optional<tk::Picture> picture = tk::isOwnScale(scale)
-        ? tk::LoadPicture(path)
-        : tk::LoadPicture(path, tk::scaledSize(*natural, scale));
-    if (!picture)
-        return false;
+    // Above its own size a photo is held at its own size and scaled as it is drawn; a drawing
+    // is played again at every size, so that it stays sharp.
+    if (tk::isOwnScale(scale) || (scale > 1 && !playedAtEachSize(path))) {
+        if (!Picture2.showRead(
+                [&](const tk::FirstRows& first) { return readShown(path, {}, first); },
+                std::max(scale, 1.0)))
+            return false;
+    } else {
+        std::optional<tk::Picture> picture = tk::LoadPicture(path, tk::scaledSize(*natural, scale));
+        if (!picture)
+            return false;
+        pictureAhead.dropAll();
+        Picture2.setPicture(tk::quarterTurned(*picture, m_turns));
+    }
     m_shownScale = scale;
-    pictureAhead.dropAll();
-    Picture2.setPicture(tk::quarterTurned(*picture, m_turns));
     return true;
 }
 
@@ -110,6 +132,7 @@ void SlideView::ZoomPicture(int steps)
     const std::optional<QSize> natural = tk::naturalSize(picturePath());
     if (!natural || natural->isEmpty())
         return;
+    const bool drawing = playedAtEachSize(picturePath());
     double scale = m_shownScale;
     for (int i = 0; i < std::abs(steps); ++i) {
         const auto next = steps > 0
@@ -123,9 +146,14 @@ void SlideView::ZoomPicture(int steps)
         if (steps < 0 && next == zoomSteps.begin())
             break;
         const double candidate = steps > 0 ? *next : *(next - 1);
-        const QSize size = tk::quarterTurned(tk::scaledSize(*natural, candidate), m_turns);
+        const QSize pixels = tk::quarterTurned(tk::scaledSize(*natural, candidate), m_turns);
+        const QSize size(int(std::ceil(pixels.width() / pixelRatio())),
+            int(std::ceil(pixels.height() / pixelRatio())));
+        // A photo's step up is drawn from the picture at its own size; only a step down is
+        // decoded, while a drawing is played at each step.
         if (size.width() - Picture1.Width() > largestOverhang
-            || size.height() - Picture1.Height() > largestOverhang || !tk::withinDecodedLimit(size))
+            || size.height() - Picture1.Height() > largestOverhang
+            || ((candidate < 1 || drawing) && !tk::withinDecodedLimit(pixels)))
             break;
         scale = candidate;
     }
@@ -133,6 +161,7 @@ void SlideView::ZoomPicture(int steps)
         return;
     const double centreX = Picture1.Left() + Picture1.Width() / 2.0;
     const double centreY = Picture1.Top() + Picture1.Height() / 2.0;
+    // In the picture's own pixels whatever the device pixel ratio, which cancels out below.
     const double pointX = (centreX - Picture2.Left()) / m_shownScale;
     const double pointY = (centreY - Picture2.Top()) / m_shownScale;
     m_zoom = scale;
@@ -149,20 +178,32 @@ bool SlideView::zoomKey(const tk::KeyDown& key)
     switch (zoomCommandOf(key)) {
     case ZoomCommand::Fit:
         FitPicture();
-        return true;
+        break;
     case ZoomCommand::ActualSize:
         ActualSize();
-        return true;
+        break;
     case ZoomCommand::In:
         ZoomPicture(1);
-        return true;
+        break;
     case ZoomCommand::Out:
         ZoomPicture(-1);
-        return true;
-    case ZoomCommand::None:
         break;
+    case ZoomCommand::None:
+        return false;
     }
-    return false;
+    showScale();
+    return true;
+}
+
+void SlideView::showScale()
+{
+    if (Thumbs || Hid || File1.ListIndex() < 0)
+        return;
+    const double percent = m_shownScale * 100;
+    scaleNotice.showFor(
+        QString::number(percent < 10 ? std::round(percent * 10) / 10 : std::round(percent))
+            + QStringLiteral(" %"),
+        scaleShownFor);
 }
 
 } // namespace viewer

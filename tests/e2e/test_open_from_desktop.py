@@ -44,13 +44,16 @@ class OpenFromDesktop(EndToEndTest):
         # Below the viewing area's height the photo goes on at its own size...
         self.assertTrue(close_to(self.colour_at(origin, 300, 600), BLUE, 24))
         self.display.screenshot("named-photo.png")
-        # ...and F shows all of it within the viewing area; 1 gives its own size back.
+        # ...and F shows all of it within the window, here as wide as the screen, centred
+        # down it; 1 gives its own size back at 20, 20.
+        self.assertEqual(self.colour_at(origin, 5, 300), BLACK)
         self.display.key("f", window=window)
-        self.wait_colour(origin, 300, 600, BLACK, "the photo fitted into the view")
-        self.assertTrue(close_to(self.colour_at(origin, 300, 520), BLUE, 24))
+        self.wait_colour(origin, 5, 300, BLUE, "the photo fitted across the whole window")
+        self.assertEqual(self.colour_at(origin, 5, 5), BLACK)
         self.display.screenshot("photo-fitted.png")
         self.display.key("1", window=window)
-        self.wait_colour(origin, 300, 600, BLUE, "the photo at its own size again")
+        self.wait_colour(origin, 5, 300, BLACK, "the photo at its own size again")
+        self.assertTrue(close_to(self.colour_at(origin, 300, 600), BLUE, 24))
         # Right shows the next picture of the folder, at its rest place.
         self.display.key("Right", window=window)
         self.wait_colour(origin, 100, 25, RED, "the tall picture's top at 20, 20")

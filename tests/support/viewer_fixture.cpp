@@ -2,9 +2,11 @@
 
 #include "support/icon_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,6 +61,54 @@ ViewerTest::~ViewerTest()
 {
     m_view.reset();
     QDir::setCurrent(m_oldCurrent);
+}
+
+void ViewerTest::setClientArea(int width, int height)
+{
+    QWidget* window = m_view->window();
+    if (window->isVisible() && window->windowState() != Qt::WindowNoState) {
+        window->showNormal();
+        settle();
+    }
+    const QSize frame = window->size() - QSize(m_view->ScaleWidth(), m_view->ScaleHeight());
+    window->resize(QSize(width, height) + frame);
+    settle();
+    ASSERT_EQ(m_view->ScaleWidth(), width);
+    ASSERT_EQ(m_view->ScaleHeight(), height);
+}
+
+void ViewerTest::expectFitted(QSize size, QPoint place, const char* what)
+{
+    SCOPED_TRACE(what);
+    const viewer::SlideView& v = *m_view;
+    EXPECT_EQ(QSize(v.Picture2.Width(), v.Picture2.Height()), size);
+    EXPECT_EQ(QPoint(v.Picture2.Left(), v.Picture2.Top()), place);
+    EXPECT_EQ(v.Picture1.Width(), v.ScaleWidth());
+    EXPECT_EQ(v.Picture1.Height(), v.ScaleHeight());
+    EXPECT_EQ(v.HScroll1.Max(), size.width() - v.ScaleWidth());
+    EXPECT_EQ(v.VScroll1.Max(), size.height() - v.ScaleHeight());
+    EXPECT_FALSE(v.HScroll1.Visible());
+    EXPECT_FALSE(v.VScroll1.Visible());
+}
+
+void ViewerTest::key(int code)
+{
+    QWidget* focus = m_view->window()->focusWidget();
+    QTest::keyClick(focus ? focus : m_view->window(), Qt::Key(code));
+}
+
+void ViewerTest::type(char c)
+{
+    QWidget* focus = m_view->window()->focusWidget();
+    QTest::keyClick(focus ? focus : m_view->window(), c);
+}
+
+void ViewerTest::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 viewer::SlideView& ViewerTest::makeView()

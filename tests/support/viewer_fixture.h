@@ -4,6 +4,8 @@
 #include "viewer/slide_view.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -44,6 +46,17 @@ protected:
         return writePicture(folder(), name, width, height);
     }
     viewer::SlideView& view() { return *m_view; }
+    /// Gives the window a restored client area of this size and lets the change settle, as
+    /// when the user has resized the window.
+    void setClientArea(int width, int height);
+    /// Lets a change of the window's size or state settle, as the program's idle time does.
+    static void settle();
+    /// A picture fitted while fitting: its size and place in the client area, which is the
+    /// viewing area the overhang rule then measures against, so that no scroll bar shows.
+    void expectFitted(QSize size, QPoint place, const char* what);
+    /// A key or a character typed where the keyboard focus is, as a user types it.
+    void key(int code);
+    void type(char c);
     ScriptedDialogs& boxes() { return dialogs(); }
 
 private:

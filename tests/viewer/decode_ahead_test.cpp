@@ -275,6 +275,7 @@ TEST_F(DecodeAhead, APictureReadAheadIsTakenOnlyForTheSizeItWasReadFor)
 TEST_F(DecodeAhead, WhileFittingTheNextPictureIsReadAheadFitted)
 {
     auto& v = makeAheadView();
+    setClientArea(753, 513);
     click(v, 0);
     v.FitPicture();
     EXPECT_EQ(v.Picture2.Width(), 750); // fits already

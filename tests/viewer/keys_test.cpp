@@ -161,15 +161,17 @@ TEST_F(WindowKeys, KeysGoThroughTheGatesOfThePressesTheyMake)
     EXPECT_TRUE(v.Thumbs);
 }
 
-TEST_F(WindowKeys, F11HidesAndShowsTheViewControlsAndF1OpensTheHelp)
+TEST_F(WindowKeys, F11TogglesFullScreenWithoutTheViewControlsAndF1OpensTheHelp)
 {
     auto& v = makeKeyView();
     ASSERT_TRUE(v.File1.setSelected(0));
     focusOnButton();
     key(Qt::Key_F11);
+    EXPECT_TRUE(v.FullScreen());
     EXPECT_TRUE(v.HidControls);
     EXPECT_FALSE(v.cmdNext.Visible());
     key(Qt::Key_F11);
+    EXPECT_FALSE(v.FullScreen());
     EXPECT_FALSE(v.HidControls);
     EXPECT_TRUE(v.cmdNext.Visible());
     // The menu command's refusal in thumbnail mode comes with it.
@@ -180,6 +182,7 @@ TEST_F(WindowKeys, F11HidesAndShowsTheViewControlsAndF1OpensTheHelp)
     ASSERT_EQ(boxes().shown().size(), 1u);
     EXPECT_TRUE(boxes().shown()[0].prompt.startsWith(QStringLiteral("VIEW CONTROLS can only")));
     EXPECT_FALSE(v.HidControls);
+    EXPECT_TRUE(v.FullScreen());
 
     key(Qt::Key_F1);
     EXPECT_EQ(v.CommonDialog1.HelpFile(), tk::App::Path() + QStringLiteral("/Lantra.hlp"));

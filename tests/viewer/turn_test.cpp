@@ -36,6 +36,8 @@ protected:
         m_first = cornerPicture(folder(), QStringLiteral("a.bmp"), 1000, 300);
         cornerPicture(folder(), QStringLiteral("b.bmp"), 1000, 300);
         auto& v = makeShownView();
+        // While fitting, the client area is the viewing area: here as large as its own.
+        setClientArea(753, 513);
         EXPECT_TRUE(v.File1.setSelected(0));
         v.cmdShow.SetFocus();
         return v;

@@ -23,22 +23,12 @@ protected:
     {
         for (const auto& [name, width, height] : pictures)
             picture(name, width, height);
-        auto& v = makeView();
-        v.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(v.window()));
+        auto& v = makeShownView();
+        // While fitting, the client area is the viewing area: here as large as its own.
+        setClientArea(753, 513);
         EXPECT_TRUE(v.File1.setSelected(0));
         v.cmdShow.SetFocus();
         return v;
-    }
-    void key(int code)
-    {
-        QWidget* focus = view().window()->focusWidget();
-        QTest::keyClick(focus ? focus : view().window(), Qt::Key(code));
-    }
-    void type(char c)
-    {
-        QWidget* focus = view().window()->focusWidget();
-        QTest::keyClick(focus ? focus : view().window(), c);
     }
 
     // The picture's size and place and the scroll bars as the overhang rule sets them up.
@@ -65,49 +55,74 @@ protected:
     }
 };
 
-TEST_F(FitAndZoom, FitShowsWholePicturesUntilActualSizeIsChosen)
+// The fitted size and place of each picture, in a client area of each size.
+struct FitCase
 {
+    QSize client;
+    struct
+    {
+        int width, height, left, top;
+    } a, b, c, d;
+};
+
+TEST_F(FitAndZoom, FitShowsWholePicturesCentredInTheClientAreaUntilActualSizeIsChosen)
+{
+    const FitCase cases[] = {
+        { { 753, 513 }, { 753, 513, 0, 0 }, { 100, 513, 326, 0 }, { 100, 50, 326, 231 },
+            { 643, 513, 55, 0 } },
+        { { 1200, 800 }, { 1174, 800, 13, 0 }, { 155, 800, 522, 0 }, { 100, 50, 550, 375 },
+            { 753, 600, 223, 100 } },
+        { { 500, 900 }, { 500, 340, 0, 280 }, { 175, 900, 162, 0 }, { 100, 50, 200, 425 },
+            { 500, 398, 0, 251 } },
+    };
     auto& v
         = showing({ { QStringLiteral("a.bmp"), 1506, 1026 }, { QStringLiteral("b.bmp"), 400, 2052 },
             { QStringLiteral("c.bmp"), 100, 50 }, { QStringLiteral("d.bmp"), 753, 600 } });
-    expectShown(1506, 1026, "a at its own size before any key");
-    v.VScroll1.setValue(40);
-    type('f');
-    EXPECT_TRUE(v.fitting());
-    expectShown(753, 513, "a fitted");
-    EXPECT_DOUBLE_EQ(v.shownScale(), 0.5);
-    EXPECT_EQ(v.Picture2.Left(), 20);
-    EXPECT_EQ(v.Picture2.Top(), 20);
-    EXPECT_EQ(v.VScroll1.Value(), 0);
-    const struct
-    {
-        const char* what;
-        int width, height;
-    } following[] = {
-        { "b, a quarter of its size", 100, 513 },
-        { "c, never enlarged", 100, 50 },
-        { "d, by its height", 643, 513 },
-    };
-    for (const auto& f : following) {
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << "client area " << c.client.width() << "x" << c.client.height());
+        setClientArea(c.client.width(), c.client.height());
+        ASSERT_TRUE(v.File1.setSelected(0));
+        expectShown(1506, 1026, "a at its own size before any key");
+        EXPECT_EQ(v.Picture2.Left(), 20);
+        v.VScroll1.setValue(40);
+        type('f');
+        EXPECT_TRUE(v.fitting());
+        expectFitted({ c.a.width, c.a.height }, { c.a.left, c.a.top }, "a fitted");
+        EXPECT_NEAR(v.shownScale(), double(c.a.width) / 1506, 1e-3);
+        EXPECT_EQ(v.VScroll1.Value(), 0);
+        const struct
+        {
+            const char* what;
+            int width, height, left, top;
+        } following[] = {
+            { "b, by its height", c.b.width, c.b.height, c.b.left, c.b.top },
+            { "c, never enlarged", c.c.width, c.c.height, c.c.left, c.c.top },
+            { "d", c.d.width, c.d.height, c.d.left, c.d.top },
+        };
+        for (const auto& f : following) {
+            key(Qt::Key_Right);
+            expectFitted({ f.width, f.height }, { f.left, f.top }, f.what);
+        }
+        // A click on an entry and the slide show's tick fit too.
+        ASSERT_TRUE(v.File1.setSelected(0));
+        expectFitted({ c.a.width, c.a.height }, { c.a.left, c.a.top }, "a clicked");
+        boxes().answerInput(QStringLiteral("5"));
+        v.cmdShow.press();
+        ASSERT_TRUE(v.Timer1.tick());
+        EXPECT_EQ(v.File1.ListIndex(), 1);
+        expectFitted({ c.b.width, c.b.height }, { c.b.left, c.b.top }, "b shown by the slide show");
+        v.cmdStop.press();
+        ASSERT_TRUE(v.File1.setSelected(0));
+        type('1');
+        EXPECT_FALSE(v.fitting());
+        expectShown(1506, 1026, "a at its own size again");
+        EXPECT_EQ(v.Picture2.Left(), 20);
+        EXPECT_EQ(v.Picture2.Top(), 20);
+        EXPECT_DOUBLE_EQ(v.shownScale(), 1);
         key(Qt::Key_Right);
-        expectShown(f.width, f.height, f.what);
+        expectShown(400, 2052, "b at its own size");
     }
-    // A click on an entry and the slide show's tick fit too.
-    ASSERT_TRUE(v.File1.setSelected(0));
-    expectShown(753, 513, "a clicked");
-    boxes().answerInput(QStringLiteral("5"));
-    v.cmdShow.press();
-    ASSERT_TRUE(v.Timer1.tick());
-    EXPECT_EQ(v.File1.ListIndex(), 1);
-    expectShown(100, 513, "b shown by the slide show");
-    v.cmdStop.press();
-    ASSERT_TRUE(v.File1.setSelected(0));
-    type('1');
-    EXPECT_FALSE(v.fitting());
-    expectShown(1506, 1026, "a at its own size again");
-    EXPECT_DOUBLE_EQ(v.shownScale(), 1);
-    key(Qt::Key_Right);
-    expectShown(400, 2052, "b at its own size");
 }
 
 TEST_F(FitAndZoom, ZoomStepsKeepTheViewsCentreAndHoldForTheirPicture)
@@ -226,6 +241,48 @@ TEST_F(FitAndZoom, ZoomKeysActWithTheListFocusedWhateverTheNamesBegin)
     EXPECT_EQ(v.File1.FileName(), QStringLiteral("2second.bmp"));
 }
 
+TEST_F(FitAndZoom, TheScaleShowsForAMomentInACornerAfterEachFitOrZoomKey)
+{
+    auto& v = showing({ { QStringLiteral("a.bmp"), 1506, 1026 } });
+    EXPECT_FALSE(v.scaleNotice.Visible());
+    const QString label = v.Label1.Caption();
+    const struct
+    {
+        char key;
+        const char* shown;
+    } keys[] = { { 'f', "50 %" }, { '+', "67 %" }, { '1', "100 %" }, { '+', "150 %" },
+        { '-', "100 %" } };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(std::string(1, k.key));
+        type(k.key);
+        EXPECT_EQ(v.scaleNotice.Caption(), QLatin1String(k.shown));
+        ASSERT_TRUE(v.scaleNotice.Visible());
+        const QRect place = v.scaleNotice.widget()->geometry();
+        EXPECT_LT(place.left(), 40);
+        EXPECT_GT(place.top(), v.ScaleHeight() - 80);
+        EXPECT_LE(place.bottom(), v.ScaleHeight());
+        // In front of the picture and every control it lies over.
+        const QObjectList& stack = v.containerWidget()->children();
+        const auto front = stack.indexOf(v.scaleNotice.widget());
+        for (qsizetype i = front + 1; i < stack.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(stack[i]);
+            EXPECT_FALSE(over && over->isVisible() && over->geometry().intersects(place));
+        }
+        EXPECT_TRUE(v.Picture2.widget()->geometry().intersects(place));
+        EXPECT_LT(stack.indexOf(v.Picture2.widget()), front);
+    }
+    EXPECT_EQ(v.Label1.Caption(), label);
+    ASSERT_TRUE(v.scaleNotice.timer.Enabled());
+    EXPECT_EQ(v.scaleNotice.timer.Interval(), 1000);
+    ASSERT_TRUE(v.scaleNotice.timer.tick());
+    EXPECT_FALSE(v.scaleNotice.Visible());
+    EXPECT_FALSE(v.scaleNotice.timer.Enabled());
+    // Keys the other steps take show nothing.
+    type('x');
+    v.cmdNext.press();
+    EXPECT_FALSE(v.scaleNotice.Visible());
+}
+
 TEST_F(FitAndZoom, KeysDoNothingInThumbnailModeOrWhileBlanked)
 {
     auto& v = showing({ { QStringLiteral("a.bmp"), 1506, 1026 } });
@@ -257,6 +314,8 @@ TEST_F(FitAndZoom, PhotosAndMetafilesAreDecodedAtTheShownSize)
     EXPECT_DOUBLE_EQ(v.shownScale(), 1.5);
     const QSize played(int(drawing->width() * 1.5), int(drawing->height() * 1.5));
     expectShown(played.width(), played.height(), "the drawing played at the zoomed size");
+    EXPECT_EQ(v.Picture2.picture().image().size(), played);
+    EXPECT_EQ(v.Picture2.scale(), 1);
     key(Qt::Key_Right);
     ASSERT_EQ(v.File1.FileName(), QStringLiteral("photo.jpg"));
     type('f');
@@ -265,6 +324,9 @@ TEST_F(FitAndZoom, PhotosAndMetafilesAreDecodedAtTheShownSize)
         type('+');
     EXPECT_DOUBLE_EQ(v.shownScale(), 1);
     expectShown(1600, 1200, "the photo three steps up, at its own size");
+    type('+');
+    expectShown(2400, 1800, "the photo a step above its own size");
+    EXPECT_EQ(v.Picture2.picture().image().size(), QSize(1600, 1200));
 }
 
 // A photo large enough to be decoded in bands at a reduced scale, shaded down its whole height
