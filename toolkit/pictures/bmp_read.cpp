@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -28,9 +29,21 @@ quint32 le(const QByteArray& bytes, qsizetype at, int count)
     return value;
 }
 
+// Where Qt's reader reads the first row from: the offset the file gives, or the end of the
+// header, its colour masks and its palette where the offset points into them.
+qint64 rowsStart(const QByteArray& bytes, bool core, int bits, quint32 compression)
+{
+    const qint64 headerSize = le(bytes, 14, 4);
+    const qint64 masks = headerSize != 40 ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
+    const qint64 used = core ? 0 : le(bytes, 46, 4);
+    const qint64 colours = bits > 8 ? 0 : used != 0 ? std::min<qint64>(used, 256) : 1 << bits;
+    const qint64 headerEnd = 14 + headerSize + masks + colours * (core ? 3 : 4);
+    return std::max<qint64>(le(bytes, 10, 4), std::min(headerEnd, maxHeaderBytes));
+}
+
 std::optional<Layout> layoutOf(const HeaderReader& read)
 {
-    const QByteArray bytes = read(0, 34);
+    const QByteArray bytes = read(0, 50);
     if (bytes.size() < 30 || !bytes.startsWith("BM"))
         return std::nullopt;
     const bool core = le(bytes, 14, 4) == 12;
@@ -44,7 +57,7 @@ std::optional<Layout> layoutOf(const HeaderReader& read)
     layout.size = QSize(int(width), int(height < 0 ? -height : height));
     layout.offset = le(bytes, 10, 4);
     const qint64 stride = (width * bits + 31) / 32 * 4;
-    layout.rowsEnd = std::max(layout.offset, maxHeaderBytes) + stride * layout.size.height();
+    layout.rowsEnd = rowsStart(bytes, core, bits, compression) + stride * layout.size.height();
     // Qt reads the rows of 1, 16, 24 and 32 bits whatever the compression says, those of 4 and
     // 8 bits only when they are not compressed, and none of other depths.
     const bool rowsRead = bits == 1 || bits == 16 || bits == 24 || bits == 32

@@ -22,9 +22,9 @@ constexpr bool withinDecodedLimit(QSize size)
 
 /// The largest decode a thumbnail of a picture decoded whole may take, in bytes: a GIF, a BMP
 /// or an icon's PNG cannot be reduced while it is decoded, and a page of twelve at the limit
-/// above would take gigabytes and many seconds. Two such decodes fit in the memory a page's
-/// reads may hold together (ahead/picture_batch.cpp). A larger one leaves its slot empty.
-inline constexpr qint64 maxWholeThumbnailBytes = qint64(24) << 20;
+/// above would take gigabytes and many seconds. This one still takes a 4K screenshot or a
+/// 12-megapixel scan (16 megapixels and less); a larger one leaves its slot empty.
+inline constexpr qint64 maxWholeThumbnailBytes = qint64(64) << 20;
 
 /// A target of at most this many pixels is a thumbnail's (a slot is 121 x 105); fitted views
 /// are far larger.

@@ -276,7 +276,7 @@ TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
 }
 
 // A GIF, a BMP or an icon's PNG is decoded whole whatever the target. Its thumbnail is refused
-// when that decode would take more than 24 MB, before anything is allocated, so that a page of
+// when that decode would take more than 64 MB, before anything is allocated, so that a page of
 // twelve costs next to nothing where it took gigabytes; smaller ones are read as before.
 TEST(HostilePicture, ThumbnailsOfPicturesDecodedWholeHaveALimitOfTheirOwn)
 {
@@ -294,6 +294,7 @@ TEST(HostilePicture, ThumbnailsOfPicturesDecodedWholeHaveALimitOfTheirOwn)
         { { "screen 4096.gif", screenGif(4096, 4096) }, false },
         { { "png 4096.ico", iconWithPng(4096) }, false },
         { { "screen 2000.gif", screenGif(2000, 2000) }, true },
+        { { "screen 3000x2000.gif", screenGif(3000, 2000) }, true },
         { { "png 2000.ico", iconWithPng(2000) }, true },
     };
     for (const auto& [picture, read] : cases) {
