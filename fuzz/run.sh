@@ -4,8 +4,9 @@
 # they write and the test corpus beside the checkout when it is there; the picture loader with
 # seeds it writes itself plus the BMP suite and the sample pictures; the JPEG band splitter with
 # the JPEGs among those seeds. New inputs and logs go to the build folder, build-fuzz/ unless
-# FUZZ_BUILD names another; FUZZ_TARGETS picks targets among "wmf emf picture bands". With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the
-# same inputs on any machine, as CI does. A leak fails a target, except one inside the system
+# FUZZ_BUILD names another; FUZZ_TARGETS picks targets among "wmf emf picture bands". With
+# FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the same inputs on any
+# machine, as CI does. A leak fails a target, except one inside the system
 # libraries that fuzz/leak-suppressions.txt lists.
 set -euo pipefail
 seconds=${1:-60}

@@ -47,8 +47,11 @@ std::optional<Layout> layoutOf(const HeaderReader& read)
     if (bytes.size() < 30 || !bytes.startsWith("BM"))
         return std::nullopt;
     const bool core = le(bytes, 14, 4) == 12;
-    const qint64 width = core ? le(bytes, 18, 2) : qint32(le(bytes, 18, 4));
-    const qint64 height = core ? qint16(le(bytes, 20, 2)) : qint32(le(bytes, 22, 4));
+    // Each side in its own type: a conditional of an unsigned and a signed side would read a
+    // negative width as four thousand million pixels.
+    const qint64 width = core ? qint64(le(bytes, 18, 2)) : qint64(qint32(le(bytes, 18, 4)));
+    const qint64 height
+        = core ? qint64(qint16(le(bytes, 20, 2))) : qint64(qint32(le(bytes, 22, 4)));
     const int bits = int(le(bytes, core ? 24 : 28, 2));
     const quint32 compression = core ? 0 : le(bytes, 30, 4);
     if (width <= 0 || height == 0 || bits <= 0 || bits > 32)

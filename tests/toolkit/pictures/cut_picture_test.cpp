@@ -172,4 +172,16 @@ TEST(CutPicture, RowsTheFileDoesNotHoldAreBlack)
     }
 }
 
+// A width below zero is no picture: read as an unsigned number it would make the padded copy
+// of a cut file tens of gigabytes long.
+TEST(CutPicture, ANegativeWidthIsRefusedWithoutPadding)
+{
+    for (const int bits : { 1, 8, 24 }) {
+        SCOPED_TRACE(bits);
+        Bmp b = cutBmp(bits, 127, 64, 2, false);
+        b.width = -127;
+        EXPECT_FALSE(tk::decodePicture(QStringLiteral("cut.bmp"), bmpFile(b), QSize()));
+    }
+}
+
 } // namespace
