@@ -1,5 +1,8 @@
 #include "support/viewer_fixture.h"
+#include "toolkit/pictures/fit_scale.h"
+#include "toolkit/pictures/natural_size.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -84,6 +87,32 @@ TEST_F(DevicePixels, AtActualSizeAPicturePixelIsADevicePixelAndTheOverhangRuleMe
     ASSERT_EQ(v.Picture2.picture().width(), 1600);
     v.HScroll1.setValue(v.HScroll1.Max());
     EXPECT_EQ(v.Picture2.Left() + v.Picture2.Width(), 753);
+}
+
+// A metafile's natural size counts as its pixel size: it is played straight at the device
+// pixels it covers, at its own size and at every zoom, never drawn at fewer and scaled up.
+TEST_F(DevicePixels, MetafilesArePlayedAtTheDevicePixelsTheyCover)
+{
+    const QString wmf = folder() + QStringLiteral("/drawing.wmf");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVUE_SOURCE_DIR "/samples/drawing.wmf"), wmf));
+    const std::optional<QSize> natural = tk::naturalSize(wmf);
+    ASSERT_TRUE(natural.has_value());
+    auto& v = showing();
+    const double ratio = v.pixelRatio();
+    ASSERT_TRUE(v.File1.setSelected(0));
+    EXPECT_EQ(v.Picture2.picture().image().size(), *natural);
+    EXPECT_EQ(v.Picture2.Width(), logical(natural->width(), ratio));
+    EXPECT_EQ(v.Picture2.scale(), 1);
+    for (const double scale : { 1.5, 2.0 }) {
+        SCOPED_TRACE(scale);
+        type('+');
+        ASSERT_DOUBLE_EQ(v.shownScale(), scale);
+        const QSize played = tk::scaledSize(*natural, scale);
+        EXPECT_EQ(v.Picture2.picture().image().size(), played);
+        EXPECT_EQ(v.Picture2.scale(), 1);
+        EXPECT_EQ(v.Picture2.Width(), logical(played.width(), ratio));
+        EXPECT_EQ(onScreen().size(), played);
+    }
 }
 
 TEST_F(DevicePixels, FittedPicturesAndThumbnailsAreMadeForTheDevicePixelsTheyCover)
