@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // What the loader promises of every picture it gives.
     const QSize got(picture->width(), picture->height());
-    if (got.isEmpty() || (target.isValid() && got != target) || !tk::withinDecodedLimit(got.size()))
+    if (got.isEmpty() || (target.isValid() && got != target) || !tk::withinDecodedLimit(got))
         std::abort();
     return 0;
 }
