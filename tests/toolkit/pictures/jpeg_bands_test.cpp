@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,11 @@ TEST(JpegBands, TheProgramShowsALargePhotoWithMarkersAsTheWholeDecode)
     const QByteArray bytes = largeRestartPhoto();
     const QImage whole = wholeDecode(bytes, 8).image;
     EXPECT_EQ(firstDifferentRow(programDecode(bytes, tk::jpeg::Outcome::Decoded), whole), -1);
+    // Turned by its EXIF orientation (6: a quarter turn right) once its bands are in place.
+    QImage turned;
+    ASSERT_EQ(tk::jpeg::decode(testing_support::withOrientation(bytes, 6), {}, turned),
+        tk::jpeg::Outcome::Decoded);
+    EXPECT_EQ(turned, whole.transformed(QTransform().rotate(90)));
 }
 
 // A band's JPEG must take its entropy data to the last bit: one that ends before its last row
