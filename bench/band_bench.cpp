@@ -6,6 +6,7 @@
 
 #include "bench/photo.h"
 #include "bench/timing.h"
+#include "support/jpeg_whole_decode.h"
 #include "support/jpeg_writer.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/jpeg_entropy_pass.h"
@@ -40,28 +41,9 @@ QByteArray photoJpeg(int width, int height, int restartRows)
 }
 
 // libjpeg on one thread, as djpeg decodes, into rows already in memory.
-void oneThread(const QByteArray& bytes, QImage& image, unsigned int eighths = 8)
+void oneThread(const QByteArray& bytes, QImage& image, int eighths = 8)
 {
-    jpeg_decompress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-        static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = eighths;
-    info.scale_denom = 8;
-    info.out_color_space = JCS_EXT_BGRX;
-    info.dct_method = JDCT_ISLOW;
-    jpeg_start_decompress(&info);
-    if (image.width() != int(info.output_width) || image.height() != int(info.output_height))
-        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    testing_support::decodeWholeJpeg(bytes, eighths, image);
 }
 
 // The processor time of this thread in `work`, the median of `runs`, in milliseconds: apart

@@ -2,6 +2,8 @@
 
 // Writes JPEG files through libjpeg for the tests, the benchmarks and the fuzz seeds.
 
+#include "byte_writer.h"
+
 #include <QByteArray>
 
 #include <cstdio>
@@ -44,6 +46,23 @@ inline QByteArray writeJpeg(int width, int height, J_COLOR_SPACE input, int comp
     jpeg_destroy_compress(&info);
     std::free(memory);
     return out;
+}
+
+/// Puts an EXIF segment holding only an orientation right after the JPEG's start marker.
+inline QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray app1("\xff\xe1", 2);
+    testing_support::appendU16(app1, 34, true);
+    app1.append("Exif\0\0MM\0\x2a", 10);
+    testing_support::appendU32(app1, 8, true);
+    testing_support::appendU16(app1, 1, true);
+    testing_support::appendU16(app1, 0x0112, true);
+    testing_support::appendU16(app1, 3, true);
+    testing_support::appendU32(app1, 1, true);
+    testing_support::appendU16(app1, orientation, true);
+    testing_support::appendU16(app1, 0, true);
+    testing_support::appendU32(app1, 0, true);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
 } // namespace testing_support

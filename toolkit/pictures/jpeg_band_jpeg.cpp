@@ -13,7 +13,7 @@ QByteArray bandHeader(const Layout& layout, int first, int end)
     return header;
 }
 
-std::vector<int> bandStarts(const Layout& layout, int count, int step)
+std::vector<BandRows> bandRows(const Layout& layout, int count, int step)
 {
     std::vector<int> starts { 0 };
     for (int k = 1; k < count; ++k) {
@@ -23,7 +23,13 @@ std::vector<int> bandStarts(const Layout& layout, int count, int step)
         if (start > starts.back() && start + 1 < layout.mcuRows)
             starts.push_back(start);
     }
-    return starts;
+    std::vector<BandRows> bands;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const bool last = k + 1 == starts.size();
+        const int end = last ? layout.mcuRows : starts[k + 1] + 1;
+        bands.push_back({ starts[k], end, last ? end : end + 1 });
+    }
+    return bands;
 }
 
 } // namespace tk::jpeg

@@ -30,9 +30,18 @@ struct BandJpeg
     bool ends = false;
 };
 
-/// The first MCU rows of the JPEGs of up to `count` bands of about equal height, each a
-/// multiple of `step` and one row above the first row its band gives, but the first band's.
-std::vector<int> bandStarts(const Layout& layout, int count, int step);
+/// The MCU rows of a band: its JPEG's first, one above the first row it gives (but for the first
+/// band), the row it stops before, and the row its JPEG stops before, one further down (but for
+/// the last band).
+struct BandRows
+{
+    int first;
+    int end;
+    int held;
+};
+
+/// Up to `count` bands of about equal height, each band's JPEG starting at a multiple of `step`.
+std::vector<BandRows> bandRows(const Layout& layout, int count, int step);
 
 /// The layout's header with the height of MCU rows first to end of the picture (its last row
 /// cut as the picture's is).

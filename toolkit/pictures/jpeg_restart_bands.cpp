@@ -35,20 +35,16 @@ std::vector<BandJpeg> restartBands(const QByteArray& bytes, const Layout& layout
     if (layout.restartInterval == 0)
         return {};
     // Each band's JPEG starts where an interval starts a row.
-    const std::vector<int> starts = bandStarts(layout, count,
+    const std::vector<BandRows> rows = bandRows(layout, count,
         layout.restartInterval / std::gcd(layout.restartInterval, layout.mcusPerRow));
     std::vector<BandJpeg> bands;
-    for (size_t k = 0; k < starts.size(); ++k) {
-        const bool last = k + 1 == starts.size();
-        const int first = starts[k];
-        const int end = last ? layout.mcuRows : starts[k + 1] + 1;
-        const int held = last ? end : end + 1;
+    for (const BandRows& r : rows) {
         BandJpeg band;
-        band.header = bandHeader(layout, first, held);
-        band.entropy = entropyOf(bytes, layout, first, held);
-        band.droppedRows = k == 0 ? 0 : 1;
-        band.outputRow = k == 0 ? 0 : first + 1;
-        band.endRow = end;
+        band.header = bandHeader(layout, r.first, r.held);
+        band.entropy = entropyOf(bytes, layout, r.first, r.held);
+        band.droppedRows = r.first == 0 ? 0 : 1;
+        band.outputRow = r.first == 0 ? 0 : r.first + 1;
+        band.endRow = r.end;
         bands.push_back(std::move(band));
     }
     return bands;

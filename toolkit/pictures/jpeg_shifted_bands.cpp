@@ -157,24 +157,19 @@ std::vector<BandJpeg> shiftedBands(
     const QByteArray& bytes, const Layout& layout, const std::vector<RowStart>& rows, int count)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const std::vector<int> starts = bandStarts(layout, count, 1);
     std::vector<BandJpeg> bands;
-    for (size_t k = 0; k < starts.size(); ++k) {
-        const bool last = k + 1 == starts.size();
-        const int first = starts[k];
-        const int end = last ? layout.mcuRows : starts[k + 1] + 1;
-        const int held = last ? end : end + 1;
-        const BitPosition from = rows[size_t(first)].position;
-        const BitPosition to = held < layout.mcuRows ? rows[size_t(held)].position
-                                                     : BitPosition(layout.entropyEnd) * 8;
+    for (const BandRows& r : bandRows(layout, count, 1)) {
+        const BitPosition from = rows[size_t(r.first)].position;
+        const BitPosition to = r.held < layout.mcuRows ? rows[size_t(r.held)].position
+                                                       : BitPosition(layout.entropyEnd) * 8;
         BandJpeg band;
-        const bool primed = k > 0;
-        band.header = bandHeader(layout, primed ? first - 1 : first, held);
+        const bool primed = r.first > 0;
+        band.header = bandHeader(layout, primed ? r.first - 1 : r.first, r.held);
         band.droppedRows = primed ? 2 : 0;
-        band.outputRow = primed ? first + 1 : 0;
-        band.endRow = end;
-        band.ends = !last;
-        const DcSums dc = rows[size_t(first)].dc;
+        band.outputRow = primed ? r.first + 1 : 0;
+        band.endRow = r.end;
+        band.ends = r.held > r.end;
+        const DcSums dc = rows[size_t(r.first)].dc;
         band.make = [data, &layout, primed, dc, from, to](BandJpeg& self) {
             BitWriter out(qsizetype((to - from) / 8 + (to - from) / 512 + 4096));
             if (primed && !writePrimingRow(out, layout, dc))

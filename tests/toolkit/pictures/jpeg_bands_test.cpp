@@ -1,3 +1,4 @@
+#include "support/jpeg_whole_decode.h"
 #include "support/jpeg_writer.h"
 #include "toolkit/pictures/jpeg_bands.h"
 #include "toolkit/pictures/jpeg_decoder.h"
@@ -7,6 +8,7 @@
 
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -80,37 +82,10 @@ struct Whole
 
 Whole wholeDecode(const QByteArray& bytes, int eighths)
 {
-    jpeg_decompress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    error.emit_message = [](j_common_ptr common, int level) {
-        if (level >= 0)
-            return;
-        ++common->err->num_warnings;
-        const int code = common->err->msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HUFF_BAD_CODE)
-            common->err->last_jpeg_message = -1; // remembered below
-    };
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-        static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = unsigned(eighths);
-    info.scale_denom = 8;
-    info.out_color_space = JCS_EXT_BGRX;
-    info.dct_method = JDCT_ISLOW;
-    info.do_fancy_upsampling = TRUE;
-    jpeg_start_decompress(&info);
-    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    const bool clean = error.num_warnings == 0;
-    const bool unreadable = error.last_jpeg_message == -1;
-    jpeg_abort_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return { image, clean, unreadable };
+    QImage image;
+    const testing_support::WholeJpeg whole
+        = testing_support::decodeWholeJpeg(bytes, eighths, image);
+    return { image, whole.decoded && whole.warnings == 0, !whole.decoded || whole.unreadable };
 }
 
 // The first row where two pictures of one size differ, or -1.
@@ -292,6 +267,11 @@ TEST(JpegBands, TheProgramShowsALargePhotoWithMarkersAsTheWholeDecode)
     const QByteArray bytes = largeRestartPhoto();
     const QImage whole = wholeDecode(bytes, 8).image;
     EXPECT_EQ(firstDifferentRow(programDecode(bytes, tk::jpeg::Outcome::Decoded), whole), -1);
+    // Turned by its EXIF orientation (6: a quarter turn right) once its bands are in place.
+    QImage turned;
+    ASSERT_EQ(tk::jpeg::decode(testing_support::withOrientation(bytes, 6), {}, turned),
+        tk::jpeg::Outcome::Decoded);
+    EXPECT_EQ(turned, whole.transformed(QTransform().rotate(90)));
 }
 
 // A band's JPEG must take its entropy data to the last bit: one that ends before its last row

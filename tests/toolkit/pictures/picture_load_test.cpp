@@ -1,5 +1,6 @@
 #include "support/byte_writer.h"
 #include "support/icon_writer.h"
+#include "support/jpeg_writer.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 
@@ -27,6 +28,7 @@ using testing_support::appendU32;
 using testing_support::filledIconEntry;
 using testing_support::iconFile;
 using testing_support::savedBytes;
+using testing_support::withOrientation;
 
 // A GIF whose frames each fill the screen with one colour. Literal 8-bit LZW codes with a clear
 // code every 100 pixels keep the code width fixed, so no compressor is needed.
@@ -102,23 +104,6 @@ QByteArray jpegBytes(const QImage& image, int quality = 90, bool progressive = f
     writer.setProgressiveScanWrite(progressive);
     EXPECT_TRUE(writer.write(image));
     return buffer.data();
-}
-
-// Puts an EXIF segment holding only an orientation right after the JPEG's start marker.
-QByteArray withOrientation(const QByteArray& jpeg, int orientation)
-{
-    QByteArray app1("\xff\xe1", 2);
-    appendU16(app1, 34, true);
-    app1.append("Exif\0\0MM\0\x2a", 10);
-    appendU32(app1, 8, true);
-    appendU16(app1, 1, true);
-    appendU16(app1, 0x0112, true);
-    appendU16(app1, 3, true);
-    appendU32(app1, 1, true);
-    appendU16(app1, orientation, true);
-    appendU16(app1, 0, true);
-    appendU32(app1, 0, true);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
 // Four solid quarters, so that every turn and mirror of the picture looks different.
