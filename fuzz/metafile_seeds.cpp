@@ -1,6 +1,5 @@
-// Writes seed inputs of the metafile targets into the folder given: pictures whose text the
-// font engine could not rasterise or that cost much to draw, the WMF ones into wmf/ and the EMF
-// ones into emf/.
+// Writes seed inputs of the metafile targets into the folder given: small pictures whose text
+// the font engine could not rasterise, the WMF ones into wmf/ and the EMF ones into emf/.
 #include "support/hostile_text_metafiles.h"
 
 #include <QDir>
@@ -16,7 +15,7 @@ int main(int argc, char** argv)
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     int written = 0;
-    for (const auto& file : support::hostileTextMetafiles()) {
+    for (const auto& file : support::unrasterisableTextMetafiles()) {
         const bool emf = file.bytes.startsWith(QByteArray("\x01\0\0\0", 4));
         const QString format = emf ? QStringLiteral("emf") : QStringLiteral("wmf");
         if (!folder.mkpath(format))

@@ -86,15 +86,22 @@ struct HostileTextMetafile
     QByteArray bytes;
 };
 
-/// The pictures of hostile text, each once.
-inline std::vector<HostileTextMetafile> hostileTextMetafiles()
+/// The small pictures whose text the font engine could not rasterise, each once.
+inline std::vector<HostileTextMetafile> unrasterisableTextMetafiles()
 {
     return {
         { QStringLiteral("wmf stretched and turned"), stretchedTextWmf() },
         { QStringLiteral("emf+ large font, tall"), largeFontEmfPlus(16, 1600, 2) },
         { QStringLiteral("emf+ large font, wide"), largeFontEmfPlus(1600, 16, 3) },
-        { QStringLiteral("emf text record 48 KB"), wideTextRecordEmf() },
     };
+}
+
+/// The pictures of hostile text, each once: those and a costly text record.
+inline std::vector<HostileTextMetafile> hostileTextMetafiles()
+{
+    auto files = unrasterisableTextMetafiles();
+    files.push_back({ QStringLiteral("emf text record 48 KB"), wideTextRecordEmf() });
+    return files;
 }
 
 } // namespace support

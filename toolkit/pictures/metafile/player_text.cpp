@@ -198,8 +198,11 @@ void Player::drawTextRun(
     const QString& text = run.text;
     const double pixels = pixelsOf(font);
     if (m_inPath) {
-        if (spend(outlineWork(text)))
-            m_path.addPath(local.map(textOutlines(text, font, pixels, QPointF(x0, y), offsets)));
+        if (!spend(outlineWork(text)))
+            return;
+        const QPainterPath outlines = textOutlines(text, font, pixels, QPointF(x0, y), offsets);
+        if (spend(outlineCurveWork(outlines)))
+            m_path.addPath(local.map(outlines));
         return;
     }
     applyClip();

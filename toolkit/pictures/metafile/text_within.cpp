@@ -108,6 +108,11 @@ qint64 outlineWork(const QString& text)
         + qint64(distinct.size()) * unitsPerLaidOutOutline;
 }
 
+qint64 outlineCurveWork(const QPainterPath& outlines)
+{
+    return qint64(outlines.elementCount()) * unitsPerOutlineElement;
+}
+
 QPainterPath textOutlines(const QString& text, const QFont& font, double pixels, QPointF origin,
     const QList<double>& offsets)
 {
@@ -162,8 +167,10 @@ bool Player::drawTextWithin(const QString& text, double pixels,
         return true;
     }
     const QPainterPath path = outlines();
-    if (!spend(qint64(path.elementCount()) * unitsPerOutlineElement))
+    const qint64 curves = outlineCurveWork(path);
+    if (curves > workLeft())
         return false;
+    spend(curves);
     painter.save();
     painter.setBrush(painter.pen().brush());
     painter.setPen(Qt::NoPen);

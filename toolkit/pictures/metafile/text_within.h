@@ -18,6 +18,8 @@ bool glyphsRasterisable(double pixels, const QTransform& t);
 
 /// The work of building the outlines of `text`, in the units of the budget.
 qint64 outlineWork(const QString& text);
+/// The work of readying the curves of `outlines` to be filled, in the units of the budget.
+qint64 outlineCurveWork(const QPainterPath& outlines);
 
 /// The outlines of `text` in `font`, which is `pixels` high: each character at its offset from
 /// `origin` when `offsets` gives one for each, else laid out whole from `origin`. They are taken
