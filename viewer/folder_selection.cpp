@@ -4,33 +4,13 @@
 #include "toolkit/platform/file_name.h"
 #include "toolkit/platform/settings.h"
 #include "viewer/slide_view.h"
+#include "viewer/type_boxes.h"
 
-#include <array>
 #include <utility>
 
 namespace viewer {
 
 namespace {
-const QString allTypes = QStringLiteral(";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf");
-
-// The six type boxes in pattern order, each with its pattern item.
-struct TypeBox
-{
-    tk::CheckBox SlideView::*box;
-    const char* item;
-};
-constexpr std::array<TypeBox, 6> typeBoxes { { { &SlideView::chkJPEG, ";*.jpg" },
-    { &SlideView::chkGIF, ";*.gif" }, { &SlideView::chkBMP, ";*.bmp" },
-    { &SlideView::chkIco, ";*.ico" }, { &SlideView::chkMeta, ";*.wmf" },
-    { &SlideView::chkEMF, ";*.emf" } } };
-
-// The type panel in its show and hide order: the frame, chkAll, then the six type boxes.
-std::array<tk::Control*, 8> typePanel(SlideView& v)
-{
-    return { &v.Frame1, &v.chkAll, &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta,
-        &v.chkEMF };
-}
-
 void setTypePanelVisible(SlideView& v, bool visible)
 {
     for (tk::Control* c : typePanel(v))
@@ -181,20 +161,20 @@ void SlideView::ApplyFileTypes()
     QString pattern;
     for (const TypeBox& t : typeBoxes) {
         if ((this->*t.box).Value() == tk::CheckBox::Checked)
-            pattern += QLatin1String(t.item);
+            pattern += QLatin1String(t.items);
     }
     if (!pattern.isEmpty()) {
         File1.setPattern(pattern);
         return;
     }
-    // Either answer resets the boxes to all six types.
+    // Either answer resets the boxes to every type.
     tk::MsgBox(QStringLiteral("You Must Select a GRAPHIC FILE TYPE.\rPlease check at least one "
                               "file type in the checkbox to the right.\r\rFile Type will be "
                               "reset to ALL."),
         tk::Buttons::OkCancel, QStringLiteral("Lumivue"));
     chkAll.setValue(tk::CheckBox::Checked);
     setTypeBoxes(*this, tk::CheckBox::Checked);
-    File1.setPattern(allTypes);
+    File1.setPattern(allTypesPattern());
 }
 
 } // namespace viewer

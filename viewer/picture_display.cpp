@@ -1,5 +1,6 @@
 #include "toolkit/platform/file_name.h"
 #include "viewer/slide_view.h"
+#include "viewer/type_boxes.h"
 
 namespace viewer {
 
@@ -62,8 +63,9 @@ void SlideView::File1_Click()
 {
     if (!ManAdvance && !Thumbs && !Timer1.Enabled())
         Num = File1.ListIndex() == File1.ListCount() - 1 ? 0 : File1.ListIndex() + 1;
-    for (tk::Control* c : std::initializer_list<tk::Control*> { &Frame1, &chkAll, &chkJPEG, &chkGIF,
-             &chkBMP, &chkIco, &chkMeta, &chkEMF, &Frame2, &Drive1, &Dir1 })
+    for (tk::Control* c : typePanel(*this))
+        c->setVisible(false);
+    for (tk::Control* c : std::initializer_list<tk::Control*> { &Frame2, &Drive1, &Dir1 })
         c->setVisible(false);
     if (!Thumbs) {
         ShowPicture();

@@ -4,6 +4,9 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/platform/file_name.h"
 #include "toolkit/units.h"
+#include "viewer/type_boxes.h"
+
+#include <vector>
 
 static void initViewerPictures()
 {
@@ -17,8 +20,6 @@ using tk::twipsRect;
 using tk::colors::grey;
 using tk::colors::highlightText;
 using tk::colors::menuText;
-
-const QString startPattern = QStringLiteral("*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf");
 
 tk::Picture picture(const char* name)
 {
@@ -73,7 +74,7 @@ SlideView::SlideView()
     , Picture2(*this, twipsRect(240, 240, 11175, 7575))
     , Frame2(
           *this, twipsRect(7320, 3000, 4215, 3255), QStringLiteral(" Select Drive and Directory  "))
-    , File1(*this, twipsRect(10200, 6360, 1335, 2040), tk::currentFolder(), startPattern)
+    , File1(*this, twipsRect(10200, 6360, 1335, 2040), tk::currentFolder(), startPattern())
     , Drive1(*this, twipsRect(7440, 3240, 975, 315), tk::currentFolder())
     , Dir1(*this, twipsRect(8520, 3240, 2895, 2790), tk::currentFolder())
     , Frame1(*this, twipsRect(7320, 600, 4215, 2295),
@@ -86,6 +87,8 @@ SlideView::SlideView()
     , chkIco(*this, twipsRect(8160, 1920, 1215, 255), QStringLiteral("ICON (*.ico)"))
     , chkMeta(*this, twipsRect(8160, 2160, 2175, 255), QStringLiteral("METAFILE (*.wmf)"))
     , chkEMF(*this, twipsRect(8160, 2400, 2535, 255), QStringLiteral("ENHANCED METAFILE (*.emf)"))
+    , chkOther(*this, twipsRect(8160, 2640, 2535, 255),
+          QStringLiteral("OTHER (*.png *.webp *.tif *.heic *.avif)"))
     , cmdThumbs(*this, twipsRect(6600, 7080, 735, 615), QStringLiteral("Thumbs"), grey,
           picture("thumbs.png"))
     , cmdType(*this, twipsRect(7320, 7080, 735, 615), QStringLiteral("FileType"), grey,
@@ -142,8 +145,10 @@ SlideView::SlideView()
     setWindowInput();
     setBackground(menuText);
 
-    for (tk::Control* c : std::initializer_list<tk::Control*> { &Frame1, &chkAll, &chkJPEG, &chkGIF,
-             &chkBMP, &chkIco, &chkMeta, &chkEMF, &Frame2, &Label1 }) {
+    std::vector<tk::Control*> labelled { &Frame2, &Label1 };
+    for (tk::Control* c : typePanel(*this))
+        labelled.push_back(c);
+    for (tk::Control* c : labelled) {
         c->setBackColor(menuText);
         c->setForeColor(highlightText);
     }

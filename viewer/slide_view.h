@@ -70,7 +70,7 @@ public:
     tk::Timer Timer1;
     tk::CommonDialog CommonDialog1;
     tk::Frame Frame1;
-    tk::CheckBox chkAll, chkJPEG, chkGIF, chkBMP, chkIco, chkMeta, chkEMF;
+    tk::CheckBox chkAll, chkJPEG, chkGIF, chkBMP, chkIco, chkMeta, chkEMF, chkOther;
     tk::Button cmdThumbs, cmdType, cmdChDir, cmdHide, cmdExit;
     tk::Button cmdPrevious, cmdStop, cmdShow, cmdPause, cmdNext;
     tk::ScrollBar HScroll1, VScroll1;

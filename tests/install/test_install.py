@@ -69,7 +69,7 @@ class InstalledFiles(unittest.TestCase):
         fields = entry["Desktop Entry"]
         self.assertEqual(fields["Type"], "Application")
         # A file manager hands over the chosen files; "Open with" offers the viewer for the
-        # six picture types under their usual names.
+        # picture types it lists under their usual names.
         self.assertEqual(fields["Exec"], "lumivue %F")
         self.assertEqual(set(fields["MimeType"].rstrip(";").split(";")), {
             "image/jpeg", "image/pjpeg", "image/gif", "image/bmp", "image/x-bmp",
@@ -77,7 +77,8 @@ class InstalledFiles(unittest.TestCase):
             "image/ico", "image/icon", "application/ico", "image/wmf", "image/x-wmf",
             "image/x-win-metafile", "application/x-wmf", "application/wmf",
             "application/x-msmetafile", "image/emf", "image/x-emf", "application/x-emf",
-            "application/emf"})
+            "application/emf", "image/png", "image/webp", "image/tiff", "image/heic",
+            "image/heif", "image/avif"})
         self.assertEqual(fields["Icon"], "lumivue")
         self.assertEqual(fields["Categories"], "Graphics;Viewer;")
         self.assertEqual(fields["Name"], "Lumivue Viewer")

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QObject>
+#include <QRect>
 #include <QWidget>
 
 #include <string>
@@ -21,14 +22,18 @@ using testing_support::writePicture;
 
 namespace {
 
-const QString startPattern = QStringLiteral("*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf");
-const QString allTypes = QStringLiteral(";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf");
-const QStringList sixFiles { QStringLiteral("a.jpg"), QStringLiteral("b.gif"),
+const QString startPattern = QStringLiteral(
+    "*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif");
+const QString allTypes = QStringLiteral(
+    ";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif");
+// One file for each type box, in the boxes' order.
+const QStringList typeFiles { QStringLiteral("a.jpg"), QStringLiteral("b.gif"),
     QStringLiteral("c.bmp"), QStringLiteral("d.ico"), QStringLiteral("e.wmf"),
-    QStringLiteral("f.emf") };
+    QStringLiteral("f.emf"), QStringLiteral("g.png") };
 const QStringList typePanelNames { QStringLiteral("Frame1"), QStringLiteral("chkAll"),
     QStringLiteral("chkJPEG"), QStringLiteral("chkGIF"), QStringLiteral("chkBMP"),
-    QStringLiteral("chkIco"), QStringLiteral("chkMeta"), QStringLiteral("chkEMF") };
+    QStringLiteral("chkIco"), QStringLiteral("chkMeta"), QStringLiteral("chkEMF"),
+    QStringLiteral("chkOther") };
 const QStringList folderPanelNames { QStringLiteral("Frame2"), QStringLiteral("Drive1"),
     QStringLiteral("Dir1") };
 
@@ -79,14 +84,14 @@ protected:
     {
         QString path = QDir(folder()).filePath(name);
         QDir().mkpath(path);
-        writePicture(path, sixFiles[0], 8, 6);
-        writePicture(path, sixFiles[2], 8, 6);
-        for (int i : { 1, 3, 4, 5 })
-            writeFile(path, sixFiles[i], "not read, only listed");
+        writePicture(path, typeFiles[0], 8, 6);
+        writePicture(path, typeFiles[2], 8, 6);
+        for (int i : { 1, 3, 4, 5, 6 })
+            writeFile(path, typeFiles[i], "not read, only listed");
         writeFile(path, QStringLiteral("notes.txt"), "text");
         return path;
     }
-    // The window as it opens over a folder of the six types.
+    // The window as it opens over a folder of every type.
     viewer::SlideView& opened()
     {
         QDir::setCurrent(typesFolder(QStringLiteral("start")));
@@ -105,11 +110,12 @@ protected:
     void watchAll()
     {
         auto& v = view();
-        const std::pair<const char*, tk::Control*> controls[] = { { "Frame1", &v.Frame1 },
-            { "chkAll", &v.chkAll }, { "chkJPEG", &v.chkJPEG }, { "chkGIF", &v.chkGIF },
-            { "chkBMP", &v.chkBMP }, { "chkIco", &v.chkIco }, { "chkMeta", &v.chkMeta },
-            { "chkEMF", &v.chkEMF }, { "Frame2", &v.Frame2 }, { "Drive1", &v.Drive1 },
-            { "Dir1", &v.Dir1 }, { "Label1", &v.Label1 }, { "Image1", &v.Image1 } };
+        const std::pair<const char*, tk::Control*> controls[]
+            = { { "Frame1", &v.Frame1 }, { "chkAll", &v.chkAll }, { "chkJPEG", &v.chkJPEG },
+                  { "chkGIF", &v.chkGIF }, { "chkBMP", &v.chkBMP }, { "chkIco", &v.chkIco },
+                  { "chkMeta", &v.chkMeta }, { "chkEMF", &v.chkEMF }, { "chkOther", &v.chkOther },
+                  { "Frame2", &v.Frame2 }, { "Drive1", &v.Drive1 }, { "Dir1", &v.Dir1 },
+                  { "Label1", &v.Label1 }, { "Image1", &v.Image1 } };
         for (const auto& [name, control] : controls)
             log.watch(QLatin1String(name), *control);
     }
@@ -129,13 +135,13 @@ protected:
     std::vector<tk::CheckBox*> typeBoxes()
     {
         auto& v = view();
-        return { &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF };
+        return { &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF, &v.chkOther };
     }
     void expectPanels(bool typePanel, bool frame2, bool lists)
     {
         auto& v = view();
         for (tk::Control* c : std::initializer_list<tk::Control*> { &v.Frame1, &v.chkAll,
-                 &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF })
+                 &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF, &v.chkOther })
             EXPECT_EQ(c->Visible(), typePanel);
         EXPECT_EQ(v.Frame2.Visible(), frame2);
         EXPECT_EQ(v.Drive1.Visible(), lists);
@@ -248,7 +254,7 @@ TEST_F(FolderSelection, DirAndFileTypeBringHiddenViewControlsBackFirst)
         const QStringList events = log.take();
         ASSERT_FALSE(events.isEmpty());
         EXPECT_EQ(events.first(), QStringLiteral("Label1+"));
-        EXPECT_EQ(text(events.mid(1, 8)), text(marked(typePanelNames, "+")));
+        EXPECT_EQ(text(events.mid(1, typePanelNames.size())), text(marked(typePanelNames, "+")));
     }
     expectPanels(true, false, false); // FileType opened the type panel alone
     expectFileTypeButton(true);
@@ -271,7 +277,9 @@ TEST_F(FolderSelection, FileTypeOpensAndClosesTheTypePanelAlone)
     v.ChType.trigger();
     EXPECT_EQ(text(log.take()), text(marked(typePanelNames, "-")));
     expectFileTypeButton(false);
-    EXPECT_EQ(v.File1.Pattern(), QStringLiteral(";*.jpg;*.bmp;*.ico;*.wmf;*.emf"));
+    EXPECT_EQ(v.File1.Pattern(),
+        QStringLiteral(
+            ";*.jpg;*.bmp;*.ico;*.wmf;*.emf;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif"));
     EXPECT_FALSE(listed().contains(QStringLiteral("b.gif")));
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: a.jpg"));
     EXPECT_EQ(v.Num, 4);
@@ -294,7 +302,7 @@ TEST_F(FolderSelection, ClosingTheTypePanelInThumbnailModeLeavesTheStatusEmpty)
 
 struct PatternCase
 {
-    std::array<int, 6> values; // JPEG, GIF, BMP, ICO, WMF, EMF
+    std::array<int, 7> values; // JPEG, GIF, BMP, ICO, WMF, EMF, other
     const char* pattern;
 };
 
@@ -303,18 +311,27 @@ TEST_F(FolderSelection, EachFolderChangeBuildsThePatternFromTheBoxes)
     const QString folders[]
         = { typesFolder(QStringLiteral("one")), typesFolder(QStringLiteral("two")) };
     auto& v = makeView();
-    const PatternCase cases[] = { { { 1, 1, 1, 1, 1, 1 }, ";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf" },
-        { { 1, 0, 0, 0, 0, 0 }, ";*.jpg" }, { { 1, 0, 1, 0, 0, 0 }, ";*.jpg;*.bmp" },
-        { { 0, 0, 0, 0, 0, 1 }, ";*.emf" }, { { 0, 1, 0, 1, 1, 0 }, ";*.gif;*.ico;*.wmf" },
-        { { 0, 1, 1, 1, 1, 1 }, ";*.gif;*.bmp;*.ico;*.wmf;*.emf" } };
+    const char* other = ";*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif";
+    const PatternCase cases[] = {
+        { { 1, 1, 1, 1, 1, 1, 0 }, ";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf" },
+        { { 1, 0, 0, 0, 0, 0, 0 }, ";*.jpg" },
+        { { 1, 0, 1, 0, 0, 0, 0 }, ";*.jpg;*.bmp" },
+        { { 0, 0, 0, 0, 0, 1, 0 }, ";*.emf" },
+        { { 0, 1, 0, 1, 1, 0, 0 }, ";*.gif;*.ico;*.wmf" },
+        { { 0, 1, 1, 1, 1, 1, 0 }, ";*.gif;*.bmp;*.ico;*.wmf;*.emf" },
+        { { 0, 0, 0, 0, 0, 0, 1 }, other },
+        { { 1, 0, 0, 0, 0, 1, 1 }, ";*.jpg;*.emf;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif" },
+        { { 1, 1, 1, 1, 1, 1, 1 },
+            ";*.jpg;*.gif;*.bmp;*.ico;*.wmf;*.emf;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif" },
+    };
     int next = 0;
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.pattern);
         QStringList expected;
-        for (size_t i = 0; i < 6; ++i) {
+        for (size_t i = 0; i < c.values.size(); ++i) {
             typeBoxes()[i]->setValue(c.values[i]);
             if (c.values[i] == 1)
-                expected.append(sixFiles[static_cast<int>(i)]);
+                expected.append(typeFiles[static_cast<int>(i)]);
         }
         EXPECT_EQ(v.chkAll.Value(), 1); // a type box never changes chkAll
         const QString target = folders[next++ % 2];
@@ -324,6 +341,44 @@ TEST_F(FolderSelection, EachFolderChangeBuildsThePatternFromTheBoxes)
         EXPECT_EQ(listed(), expected);
         expectPanels(false, true, true); // the folder panel is not touched
     }
+}
+
+TEST_F(FolderSelection, TheOtherBoxSitsUnderTheEnhancedMetafileBoxAndLooksLikeIt)
+{
+    auto& v = makeView();
+    EXPECT_EQ(v.chkOther.Caption(), QStringLiteral("OTHER (*.png *.webp *.tif *.heic *.avif)"));
+    EXPECT_EQ(v.chkAll.Caption(), QStringLiteral("All File Types: JPEG, GIF, BMP, ICO, WMF, EMF"));
+    EXPECT_EQ(QRect(v.chkOther.Left(), v.chkOther.Top(), v.chkOther.Width(), v.chkOther.Height()),
+        QRect(8160 / 15, 2640 / 15, v.chkEMF.Width(), v.chkEMF.Height()));
+    EXPECT_EQ(v.chkOther.BackColor(), v.chkEMF.BackColor());
+    EXPECT_EQ(v.chkOther.ForeColor(), v.chkEMF.ForeColor());
+    EXPECT_EQ(v.chkOther.Value(), 1);
+    EXPECT_TRUE(v.chkOther.Visible());
+    // The frame still holds every box.
+    EXPECT_LE(v.chkOther.Top() + v.chkOther.Height(), v.Frame1.Top() + v.Frame1.Height());
+}
+
+TEST_F(FolderSelection, TheOtherBoxListsTodaysTypesInAnyLetterCase)
+{
+    const QString path = QDir(folder()).filePath(QStringLiteral("today"));
+    QDir().mkpath(path);
+    const QStringList today { QStringLiteral("a.png"), QStringLiteral("b.WEBP"),
+        QStringLiteral("c.tif"), QStringLiteral("d.Tiff"), QStringLiteral("e.heic"),
+        QStringLiteral("f.HEIF"), QStringLiteral("g.avif") };
+    for (const QString& name : today
+            + QStringList { QStringLiteral("h.jpg"), QStringLiteral("i.jxl"),
+                QStringLiteral("j.tga"), QStringLiteral("k.png.txt") })
+        writeFile(path, name, "only listed");
+    auto& v = makeView();
+    for (tk::CheckBox* box : typeBoxes())
+        box->setValue(box == &v.chkOther ? 1 : 0);
+    ASSERT_TRUE(v.Dir1.setPath(path));
+    EXPECT_EQ(listed(), today);
+    v.chkOther.setValue(0);
+    v.chkJPEG.setValue(1);
+    ASSERT_TRUE(v.Dir1.setPath(folder()));
+    ASSERT_TRUE(v.Dir1.setPath(path));
+    EXPECT_EQ(listed(), QStringList { QStringLiteral("h.jpg") });
 }
 
 struct NoTypeCase
@@ -342,7 +397,7 @@ TEST_F(FolderSelection, NoTypeCheckedGivesTheMessageAndResetsToAllTypes)
     int next = 0;
     for (const NoTypeCase& c : cases) {
         SCOPED_TRACE(c.chkAll * 10 + (c.answer == tk::Answer::Ok));
-        v.chkAll.setValue(0); // unchecks the six boxes
+        v.chkAll.setValue(0); // unchecks the seven boxes
         v.chkAll.setValue(c.chkAll);
         for (tk::CheckBox* box : typeBoxes())
             box->setValue(0);
@@ -361,11 +416,11 @@ TEST_F(FolderSelection, NoTypeCheckedGivesTheMessageAndResetsToAllTypes)
         for (tk::CheckBox* typeBox : typeBoxes())
             EXPECT_EQ(typeBox->Value(), 1);
         EXPECT_EQ(v.File1.Pattern(), allTypes);
-        EXPECT_EQ(listed(), sixFiles);
+        EXPECT_EQ(listed(), typeFiles);
     }
 }
 
-TEST_F(FolderSelection, ChkAllSetsTheSixBoxesButTheListWaitsForAFolderChange)
+TEST_F(FolderSelection, ChkAllSetsTheSevenBoxesButTheListWaitsForAFolderChange)
 {
     auto& v = viewing();
     const int count = v.File1.ListCount();
@@ -387,7 +442,9 @@ TEST_F(FolderSelection, ChkAllSetsTheSixBoxesButTheListWaitsForAFolderChange)
     EXPECT_EQ(v.File1.Pattern(), startPattern);
     v.cmdChDir.press();
     ASSERT_TRUE(v.Dir1.setPath(folder()));
-    EXPECT_EQ(v.File1.Pattern(), QStringLiteral(";*.gif;*.bmp;*.ico;*.wmf;*.emf"));
+    EXPECT_EQ(v.File1.Pattern(),
+        QStringLiteral(
+            ";*.gif;*.bmp;*.ico;*.wmf;*.emf;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif"));
 }
 
 TEST_F(FolderSelection, PickingADriveMovesToItsCurrentFolderAndRefillsTheList)
@@ -430,7 +487,7 @@ TEST_F(FolderSelection, ADriveThatCannotBeReadIsSkippedSilently)
         EXPECT_EQ(v.Drive1.Drive().root, pick == 1 ? missing : plain);
         EXPECT_EQ(v.Dir1.Path(), here);
         EXPECT_EQ(v.File1.Path(), here);
-        EXPECT_EQ(listed(), sixFiles);
+        EXPECT_EQ(listed(), typeFiles);
         expectPanels(true, true, true); // no Dir1_Change
     }
     EXPECT_TRUE(boxes().shown().empty());

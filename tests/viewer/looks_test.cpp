@@ -47,8 +47,8 @@ TEST_F(Looks, NoCaptionIsCut)
 {
     auto& v = makeView();
     v.Show();
-    for (const tk::CheckBox* box :
-        { &v.chkAll, &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF }) {
+    for (const tk::CheckBox* box : { &v.chkAll, &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco,
+             &v.chkMeta, &v.chkEMF, &v.chkOther }) {
         SCOPED_TRACE(box->Caption().toStdString());
         auto* w = box->widget();
         QStyleOptionButton option;

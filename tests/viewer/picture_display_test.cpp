@@ -154,9 +154,9 @@ TEST_F(PictureDisplay, ClickClosesBothPanelsButKeepsTheTypePanelFlag)
     auto& v = makeView();
     v.ChangeType = true;
     click(QStringLiteral("a.bmp"));
-    for (tk::Control* c :
-        std::initializer_list<tk::Control*> { &v.Frame1, &v.chkAll, &v.chkJPEG, &v.chkGIF,
-            &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF, &v.Frame2, &v.Drive1, &v.Dir1 })
+    for (tk::Control* c : std::initializer_list<tk::Control*> { &v.Frame1, &v.chkAll, &v.chkJPEG,
+             &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF, &v.chkOther, &v.Frame2,
+             &v.Drive1, &v.Dir1 })
         EXPECT_FALSE(c->Visible());
     EXPECT_TRUE(v.ChangeType);
 }

@@ -202,8 +202,9 @@ TEST_F(ViewerWindow, ControlsLieInTheirStackingOrder)
     auto& v = makeView();
     std::vector<tk::Control*> frontFirst { &v.VScroll1, &v.HScroll1, &v.cmdNext, &v.cmdPause,
         &v.cmdShow, &v.cmdStop, &v.cmdPrevious, &v.cmdExit, &v.cmdHide, &v.cmdChDir, &v.cmdType,
-        &v.cmdThumbs, &v.chkEMF, &v.chkMeta, &v.chkIco, &v.chkBMP, &v.chkGIF, &v.chkJPEG, &v.chkAll,
-        &v.Frame1, &v.Dir1, &v.Drive1, &v.File1, &v.Frame2, &v.Picture2, &v.Picture1, &v.Label1 };
+        &v.cmdThumbs, &v.chkOther, &v.chkEMF, &v.chkMeta, &v.chkIco, &v.chkBMP, &v.chkGIF,
+        &v.chkJPEG, &v.chkAll, &v.Frame1, &v.Dir1, &v.Drive1, &v.File1, &v.Frame2, &v.Picture2,
+        &v.Picture1, &v.Label1 };
     for (int k = 12; k >= 1; --k)
         frontFirst.push_back(v.captions[k - 1]);
     for (int k = 12; k >= 1; --k)
@@ -246,8 +247,8 @@ TEST_F(ViewerWindow, ResizingTheWindowMovesNoControl)
 {
     auto& v = makeView();
     std::vector<tk::Control*> all { &v.VScroll1, &v.HScroll1, &v.cmdNext, &v.cmdExit, &v.chkEMF,
-        &v.chkAll, &v.Frame1, &v.Dir1, &v.Drive1, &v.File1, &v.Frame2, &v.Picture2, &v.Picture1,
-        &v.Label1, &v.TL1, &v.Image12 };
+        &v.chkOther, &v.chkAll, &v.Frame1, &v.Dir1, &v.Drive1, &v.File1, &v.Frame2, &v.Picture2,
+        &v.Picture1, &v.Label1, &v.TL1, &v.Image12 };
     const auto places = [&] {
         std::vector<QRect> out;
         out.reserve(all.size());

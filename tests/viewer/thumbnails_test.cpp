@@ -96,8 +96,9 @@ TEST_F(ThumbnailPages, FirstPageOfFiveEntriesRepeatsThemAndLeavesEntryOneSelecte
     ASSERT_TRUE(v.File1.setSelected(0));
     const int& clicks = countListClicks();
     v.ChangeType = true; // the fill closes the panels without touching this flag
-    const std::initializer_list<tk::Control*> panels = { &v.Frame1, &v.chkAll, &v.chkJPEG,
-        &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta, &v.chkEMF, &v.Frame2, &v.Drive1, &v.Dir1 };
+    const std::initializer_list<tk::Control*> panels
+        = { &v.Frame1, &v.chkAll, &v.chkJPEG, &v.chkGIF, &v.chkBMP, &v.chkIco, &v.chkMeta,
+              &v.chkEMF, &v.chkOther, &v.Frame2, &v.Drive1, &v.Dir1 };
     for (tk::Control* c : panels)
         c->setVisible(true);
     v.cmdThumbs.press();
