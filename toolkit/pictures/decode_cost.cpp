@@ -1,6 +1,7 @@
 #include "toolkit/pictures/decode_cost.h"
 
 #include "toolkit/pictures/bmp_read.h"
+#include "toolkit/pictures/gif/gif_blocks.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
 
@@ -164,35 +165,17 @@ std::optional<RasterCost> bmpCost(const HeaderReader& read, QSize target)
     return costOf(decodedWhole(count, bits, target) + twice, width, height);
 }
 
+// The canvas the frames are composed on, the indices of the largest block, the part of the
+// canvas a block that restores what was under it keeps, and the copy scaled to the target.
 std::optional<RasterCost> gifCost(const HeaderReader& read, QSize target)
 {
-    const Header h(read, 0, 13);
-    if (!h.has(13))
+    const std::optional<gif::Layout> layout = gif::readLayout(read);
+    if (!layout)
         return std::nullopt;
-    // The picture is as large as the logical screen, or as the first frame where that reaches
-    // beyond it.
-    qint64 width = h.le16(6), height = h.le16(8);
-    const quint32 flags = h.u8(10);
-    qint64 at = 13 + ((flags & 0x80) ? 3 << ((flags & 7) + 1) : 0);
-    // Extensions before the first frame are skipped block by block; a file that holds more of
-    // them than any encoder writes is costed by its screen alone.
-    for (int blocks = 0; blocks < 4096; ++blocks) {
-        const Header block(read, at, 10);
-        if (block.u8(0) == 0x2c) {
-            width = std::max<qint64>(width, block.le16(1) + block.le16(5));
-            height = std::max<qint64>(height, block.le16(3) + block.le16(7));
-            break;
-        }
-        if (block.u8(0) != 0x21 || !block.has(3))
-            break;
-        at += 2;
-        for (quint32 length = block.u8(2); length > 0 && blocks < 4096; ++blocks) {
-            at += 1 + length;
-            length = Header(read, at, 1).u8(0);
-        }
-        ++at;
-    }
-    return costOf(decodedWhole(pixels(width, height), 32, target), width, height);
+    const qint64 canvas = pixels(layout->canvas);
+    const qint64 block = std::min(layout->largestBlock, maxSide * maxSide);
+    return costOf(canvas * 4 * (layout->restoresPrevious ? 2 : 1) + block + pixels(target) * 4,
+        layout->canvas.width(), layout->canvas.height());
 }
 
 std::optional<RasterCost> pngCost(const HeaderReader& read, QSize target)

@@ -1,5 +1,6 @@
 #include "toolkit/pictures/picture_format.h"
 
+#include "toolkit/pictures/gif/gif_decoder.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/metafile/metafile.h"
@@ -41,8 +42,8 @@ const std::array formats {
         [](const Header& first) {
             return first.startsWith("GIF87a") || first.startsWith("GIF89a");
         },
-        gifCost, [](const HeaderReader& read) { return qtHeaderSize(read, "gif"); },
-        [](const RasterRead& read) { return decodeWithQt(read, "gif"); } },
+        gifCost, gif::canvasSize,
+        [](const RasterRead& read) { return scaledTo(gif::firstFrame(read.bytes), read.size); } },
     PictureFormat { FormatId::Bmp, "bmp", true,
         [](const Header& first) { return first.startsWith("BM"); }, bmpCost,
         [](const HeaderReader& read) { return qtHeaderSize(read, "bmp"); },

@@ -55,14 +55,18 @@ QImage readAsIs(const RasterRead& read, const char* name)
 }
 } // namespace
 
-QImage decodeWithQt(const RasterRead& read, const char* name)
+QImage scaledTo(QImage image, QSize size)
 {
-    QImage image = readAsIs(read, name);
-    if (read.size.isValid() && !image.isNull() && image.size() != read.size) {
+    if (size.isValid() && !image.isNull() && image.size() != size) {
         prepareForScaling(image);
-        image = image.scaled(read.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+QImage decodeWithQt(const RasterRead& read, const char* name)
+{
+    return scaledTo(readAsIs(read, name), read.size);
 }
 
 std::optional<QSize> qtHeaderSize(const HeaderReader& read, const char* name)

@@ -11,6 +11,10 @@ namespace tk {
 /// the picture it gives is over the program's limit.
 QImage decodeWithQt(const RasterRead& read, const char* name);
 
+/// A decoded picture stretched to `size` as Qt's readers' pictures are, smoothly; as it is for
+/// an invalid size, the null image or a picture of that size already.
+QImage scaledTo(QImage image, QSize size);
+
 /// The size Qt's reader of format `name` tells from the file's head; nothing for another format.
 std::optional<QSize> qtHeaderSize(const HeaderReader& read, const char* name);
 
