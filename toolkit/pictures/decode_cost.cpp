@@ -1,6 +1,7 @@
 #include "toolkit/pictures/decode_cost.h"
 
 #include "toolkit/pictures/bmp_read.h"
+#include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_blocks.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
@@ -213,6 +214,20 @@ std::optional<RasterCost> jpegCost(const HeaderReader& read, QSize target)
     const bool own = frame->components == 1 || frame->components == 3;
     return costOf(own ? ownDecoderBytes(*frame, target) : qtDecoderBytes(*frame, target),
         frame->width, frame->height);
+}
+
+// Qt's readers decode the whole first picture, an animated WebP onto a canvas of its own, and
+// turn it in a copy as its orientation says.
+std::optional<RasterCost> containerCost(const HeaderReader& read, QSize target)
+{
+    const std::optional<ContainerHeader> header = readContainerHeader(read);
+    if (!header)
+        return std::nullopt;
+    const qint64 count = pixels(header->stored);
+    const qint64 turned = header->orientation != 1 ? count * header->decodedBits / 8 : 0;
+    const qint64 canvas = header->animated ? count * 4 : 0;
+    return costOf(decodedWhole(count, header->decodedBits, target) + turned + canvas,
+        header->stored.width(), header->stored.height());
 }
 
 } // namespace tk

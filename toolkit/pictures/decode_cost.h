@@ -30,5 +30,7 @@ std::optional<RasterCost> gifCost(const HeaderReader& read, QSize target);
 std::optional<RasterCost> bmpCost(const HeaderReader& read, QSize target);
 std::optional<RasterCost> iconCost(const HeaderReader& read, QSize target);
 std::optional<RasterCost> pngCost(const HeaderReader& read, QSize target);
+/// A WebP or a TIFF, read through Qt's readers.
+std::optional<RasterCost> containerCost(const HeaderReader& read, QSize target);
 
 } // namespace tk

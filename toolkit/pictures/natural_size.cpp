@@ -38,7 +38,7 @@ std::optional<QSize> naturalSize(const QString& path)
         if (isMetafile(path, head))
             return metafileSize(path);
         const PictureFormat* format = rasterFormat(file->read);
-        if (!format || (!format->files && !path.startsWith(QLatin1Char(':'))))
+        if (!format)
             return noSize(path, "unknown format");
         const std::optional<QSize> size = format->size(file->read);
         return size ? size : noSize(path, "header unreadable");

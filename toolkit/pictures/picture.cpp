@@ -44,8 +44,7 @@ QImage decodeRaster(
 {
     const HeaderReader read = headerReader(bytes);
     const PictureFormat* format = rasterFormat(read);
-    // The program's own resources may be PNG; files are read only as the picture types it lists.
-    if (!format || (!format->files && !path.startsWith(QLatin1Char(':'))))
+    if (!format)
         return refused(path, "unknown format");
     const std::optional<RasterCost> cost = format->cost(read, size);
     if (!cost)

@@ -1,5 +1,6 @@
 #include "toolkit/pictures/picture_format.h"
 
+#include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/jpeg_frame.h"
@@ -35,24 +36,37 @@ std::optional<QSize> costedSize(const HeaderReader& read)
 }
 
 const std::array formats {
-    PictureFormat { FormatId::Jpeg, "jpeg", true,
+    PictureFormat { FormatId::Jpeg, "jpeg",
         [](const Header& first) { return first.startsWith("\xff\xd8\xff"); }, jpegCost, jpegSize,
         decodeJpeg },
-    PictureFormat { FormatId::Gif, "gif", true,
+    PictureFormat { FormatId::Gif, "gif",
         [](const Header& first) {
             return first.startsWith("GIF87a") || first.startsWith("GIF89a");
         },
         gifCost, gif::canvasSize,
         [](const RasterRead& read) { return scaledTo(gif::firstFrame(read.bytes), read.size); } },
-    PictureFormat { FormatId::Bmp, "bmp", true,
+    PictureFormat { FormatId::Bmp, "bmp",
         [](const Header& first) { return first.startsWith("BM"); }, bmpCost,
         [](const HeaderReader& read) { return qtHeaderSize(read, "bmp"); },
         [](const RasterRead& read) { return decodeWithQt(read, "bmp"); } },
-    PictureFormat { FormatId::Png, "png", false,
+    PictureFormat { FormatId::Png, "png",
         [](const Header& first) { return first.startsWith("\x89PNG\r\n\x1a\n"); }, pngCost,
         costedSize<pngCost>, [](const RasterRead& read) { return decodeWithQt(read, "png"); } },
+    PictureFormat { FormatId::Webp, "webp",
+        [](const Header& first) {
+            return first.startsWith("RIFF") && first.bytes().mid(8, 4) == "WEBP";
+        },
+        containerCost, containerSize,
+        [](const RasterRead& read) { return decodeWithQt(read, "webp"); } },
+    PictureFormat { FormatId::Tiff, "tiff",
+        [](const Header& first) {
+            return (first.startsWith("II*") && first.u8(3) == 0)
+                || (first.startsWith("MM") && first.be16(2) == 42);
+        },
+        containerCost, containerSize,
+        [](const RasterRead& read) { return decodeWithQt(read, "tiff"); } },
     // A directory of pictures: a reserved 0, the type of an icon (1) or cursor (2), a count.
-    PictureFormat { FormatId::Icon, "ico", true,
+    PictureFormat { FormatId::Icon, "ico",
         [](const Header& first) {
             return first.has(6) && first.le16(0) == 0 && (first.le16(2) == 1 || first.le16(2) == 2)
                 && first.le16(4) != 0;

@@ -23,7 +23,7 @@ struct RasterRead
     const RasterCost& cost;
 };
 
-enum class FormatId { Jpeg, Gif, Bmp, Icon, Png };
+enum class FormatId { Jpeg, Gif, Bmp, Icon, Png, Webp, Tiff };
 
 /// One raster format the program reads: how its first bytes look, what decoding it takes, the
 /// size it is shown at, and its decoder. A new format is one more of these and its decoder.
@@ -32,8 +32,6 @@ struct PictureFormat
     FormatId id;
     /// Its name as Qt's readers tell it.
     const char* name;
-    /// Whether picture files are read in it, or only the program's own resources.
-    bool files;
     bool (*matches)(const Header& first);
     std::optional<RasterCost> (*cost)(const HeaderReader& read, QSize target);
     /// The size the program gives the picture at (a JPEG in its EXIF orientation, an icon

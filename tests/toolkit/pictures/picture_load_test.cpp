@@ -466,7 +466,9 @@ TEST_F(PictureLoad, SizedLoadsOnManyThreadsAgree)
 TEST_F(PictureLoad, UnreadableFilesGiveNothing)
 {
     const QByteArray jpeg = jpegBytes(photoLike(400, 300));
-    const QByteArray png = savedBytes(filled(10, 10, qRgb(1, 2, 3)), "png");
+    // A format Qt reads that the program does not list.
+    const QByteArray ppm = savedBytes(filled(10, 10, qRgb(1, 2, 3)), "ppm");
+    ASSERT_TRUE(ppm.startsWith("P6"));
     QByteArray noise(4096, '\0');
     QRandomGenerator random(7);
     for (char& c : noise)
@@ -479,7 +481,7 @@ TEST_F(PictureLoad, UnreadableFilesGiveNothing)
         write(QStringLiteral("half.jpg"), jpeg.left(jpeg.size() / 2)),
         write(QStringLiteral("header-only.jpg"), jpeg.left(700)),
         write(QStringLiteral("noisy-scan.jpg"), jpeg.left(700) + noise.left(100)),
-        write(QStringLiteral("png.jpg"), png),
+        write(QStringLiteral("ppm.jpg"), ppm),
         write(QStringLiteral("noise.jpg"), noise),
         write(QStringLiteral("noise.bmp"), noise),
         write(QStringLiteral("noise.gif"), noise),

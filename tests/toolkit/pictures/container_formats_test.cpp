@@ -1,0 +1,175 @@
+#include "support/byte_writer.h"
+#include "support/icon_writer.h"
+#include "support/tiff_writer.h"
+#include "toolkit/pictures/natural_size.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_format.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using testing_support::appendU32;
+using testing_support::savedBytes;
+using testing_support::tiffFile;
+using testing_support::TiffPage;
+
+namespace {
+
+const QRgb teal = qRgb(20, 160, 150);
+const QRgb plum = qRgb(140, 40, 120);
+
+QImage filled(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A picture whose left half is `left` and right half `right`: shows a turn.
+QImage halves(int width, int height, QRgb left, QRgb right)
+{
+    QImage image = filled(width, height, left);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            image.setPixel(x, y, right);
+    return image;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 3)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class ContainerFormats : public testing::Test
+{
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct ShownCase
+{
+    const char* name;
+    QByteArray bytes;
+    QSize size;
+    QRgb topLeft;
+};
+
+TEST_F(ContainerFormats, EachIsShownAtItsSizeAndDecodedStraightToATarget)
+{
+    QImage withAlpha(30, 20, QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(20, 160, 150, 255));
+    const ShownCase cases[] = {
+        { "a.png", savedBytes(filled(33, 21, teal), "PNG"), { 33, 21 }, teal },
+        { "alpha.png", savedBytes(withAlpha, "PNG"), { 30, 20 }, teal },
+        { "a.webp", savedBytes(filled(40, 24, teal), "WEBP"), { 40, 24 }, teal },
+        { "b.tif", savedBytes(filled(17, 9, plum), "TIFF"), { 17, 9 }, plum },
+        { "deep.tif", tiffFile({ { { 12, 8 }, teal, 1, 16 } }), { 12, 8 }, teal },
+        { "cmyk.tif", tiffFile({ { { 12, 8 }, plum, 1, 8, true } }), { 12, 8 }, plum },
+        { "pages.tif", tiffFile({ { { 10, 6 }, teal }, { { 50, 50 }, plum } }), { 10, 6 }, teal },
+        // Read by content, whatever the name says.
+        { "png-named.jpg", savedBytes(filled(8, 8, plum), "PNG"), { 8, 8 }, plum },
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QLatin1String(c.name), c.bytes);
+        EXPECT_EQ(tk::naturalSize(path), std::optional(c.size));
+        const std::optional<tk::Picture> natural = tk::LoadPicture(path);
+        ASSERT_TRUE(natural.has_value());
+        EXPECT_EQ(QSize(natural->width(), natural->height()), c.size);
+        EXPECT_TRUE(near(natural->image().pixel(0, 0), c.topLeft))
+            << std::hex << natural->image().pixel(0, 0);
+        const std::optional<tk::Picture> small = tk::LoadPicture(path, QSize(7, 5));
+        ASSERT_TRUE(small.has_value());
+        EXPECT_EQ(QSize(small->width(), small->height()), QSize(7, 5));
+        EXPECT_TRUE(near(small->image().pixel(3, 2), c.topLeft));
+    }
+}
+
+TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
+{
+    // Orientation 6: the stored picture is turned a quarter clockwise to be shown.
+    QByteArray turned = tiffFile({ { { 20, 10 }, teal, 6 } });
+    const QString path = write(QStringLiteral("turned.tif"), turned);
+    EXPECT_EQ(tk::naturalSize(path), std::optional(QSize(10, 20)));
+    const std::optional<tk::Picture> picture = tk::LoadPicture(path);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(QSize(picture->width(), picture->height()), QSize(10, 20));
+
+    const QString upright
+        = write(QStringLiteral("halves.tif"), savedBytes(halves(20, 10, teal, plum), "TIFF"));
+    const std::optional<tk::Picture> halvesShown = tk::LoadPicture(upright);
+    ASSERT_TRUE(halvesShown.has_value());
+    EXPECT_TRUE(near(halvesShown->image().pixel(2, 5), teal));
+    EXPECT_TRUE(near(halvesShown->image().pixel(17, 5), plum));
+}
+
+// Headers that promise far more than the limit are refused before anything is decoded, and
+// files cut short give nothing rather than undefined rows.
+TEST_F(ContainerFormats, HostileHeadersAndCutFilesGiveNothing)
+{
+    QByteArray hugePng = savedBytes(filled(16, 16, teal), "PNG");
+    for (const int at : { 16, 20 }) { // IHDR width and height: 100,000
+        hugePng[at] = 0;
+        hugePng[at + 1] = char(0x01);
+        hugePng[at + 2] = char(0x86);
+        hugePng[at + 3] = char(0xa0);
+    }
+    QByteArray hugeWebp = savedBytes(filled(16, 16, teal), "WEBP");
+    QByteArray vp8x("VP8X\x0a\0\0\0\0\0\0\0", 12);
+    for (int i = 0; i < 2; ++i) { // canvas 100,000 x 100,000, stored less one
+        vp8x.append(char(0x9f)).append(char(0x86)).append(char(0x01));
+    }
+    hugeWebp = hugeWebp.left(12) + vp8x + hugeWebp.mid(12);
+    QByteArray riffSize;
+    appendU32(riffSize, hugeWebp.size() - 8);
+    hugeWebp.replace(4, 4, riffSize);
+    QByteArray hugeTiff = tiffFile({ { { 16, 16 }, teal } });
+    QByteArray side;
+    appendU32(side, 100000);
+    hugeTiff.replace(18, 4, side); // the first two entries: width and length
+    hugeTiff.replace(30, 4, side);
+    const QByteArray photoPng = savedBytes(halves(300, 200, teal, plum), "PNG");
+    const QByteArray photoWebp = savedBytes(halves(300, 200, teal, plum), "WEBP");
+    const QByteArray photoTiff = savedBytes(halves(300, 200, teal, plum), "TIFF");
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "huge.png", hugePng },
+        { "huge.webp", hugeWebp },
+        { "huge.tif", hugeTiff },
+        { "cut.png", photoPng.left(photoPng.size() / 2) },
+        { "cut.webp", photoWebp.left(photoWebp.size() / 2) },
+        { "cut.tif", photoTiff.left(photoTiff.size() / 2) },
+        { "header-only.png", photoPng.left(33) },
+        { "riff-only.webp", photoWebp.left(20) },
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = write(QLatin1String(name), bytes);
+        EXPECT_FALSE(tk::LoadPicture(path).has_value());
+        EXPECT_FALSE(tk::LoadPicture(path, QSize(60, 40)).has_value());
+    }
+    for (const auto& [name, bytes] : { cases[0], cases[1], cases[2] }) {
+        SCOPED_TRACE(name);
+        const std::optional<tk::RasterCost> cost = tk::rasterCost(tk::headerReader(bytes), {});
+        ASSERT_TRUE(cost.has_value());
+        EXPECT_EQ(cost->pixels, qint64(100000) * 100000);
+    }
+}
+
+} // namespace

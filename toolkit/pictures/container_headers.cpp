@@ -1,0 +1,146 @@
+#include "toolkit/pictures/container_headers.h"
+
+#include "toolkit/pictures/jpeg_exif.h"
+
+#include <QByteArray>
+
+namespace tk {
+
+namespace {
+// Reads numbers from a run of header bytes; bytes past the run read as 0.
+class Bytes
+{
+public:
+    explicit Bytes(QByteArray bytes, bool bigEndian = false)
+        : m_bytes(std::move(bytes))
+        , m_big(bigEndian)
+    {
+    }
+    bool has(qsizetype count) const { return m_bytes.size() >= count; }
+    quint32 u8(qsizetype at) const
+    {
+        return at >= 0 && at < m_bytes.size() ? quint8(m_bytes[at]) : 0;
+    }
+    quint32 u16(qsizetype at) const
+    {
+        return m_big ? u8(at) << 8 | u8(at + 1) : u8(at) | u8(at + 1) << 8;
+    }
+    quint32 u24(qsizetype at) const { return u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16; }
+    quint32 u32(qsizetype at) const
+    {
+        return m_big ? u16(at) << 16 | u16(at + 2) : u16(at) | u16(at + 2) << 16;
+    }
+    bool at(qsizetype offset, const char* text) const
+    {
+        return m_bytes.mid(offset).startsWith(text);
+    }
+
+private:
+    QByteArray m_bytes;
+    bool m_big;
+};
+
+constexpr quint32 vp8StartCode = 0x2a019d;
+constexpr quint32 vp8lSignature = 0x2f;
+constexpr quint32 vp8xAnimation = 0x02;
+
+std::optional<ContainerHeader> webpHeader(const Bytes& h)
+{
+    if (!h.at(0, "RIFF") || !h.at(8, "WEBP") || !h.has(30))
+        return std::nullopt;
+    ContainerHeader header { ContainerFormat::Webp, {} };
+    if (h.at(12, "VP8X")) {
+        header.stored = QSize(int(h.u24(24) + 1), int(h.u24(27) + 1));
+        header.animated = h.u8(20) & vp8xAnimation;
+    } else if (h.at(12, "VP8 ")) {
+        if (h.u24(23) != vp8StartCode)
+            return std::nullopt;
+        header.stored = QSize(int(h.u16(26) & 0x3fff), int(h.u16(28) & 0x3fff));
+    } else if (h.at(12, "VP8L")) {
+        if (h.u8(20) != vp8lSignature)
+            return std::nullopt;
+        const quint32 bits = h.u32(21);
+        header.stored = QSize(int((bits & 0x3fff) + 1), int((bits >> 14 & 0x3fff) + 1));
+    } else {
+        return std::nullopt;
+    }
+    return header.stored.isEmpty() ? std::nullopt : std::optional(header);
+}
+
+enum TiffTag : quint32 {
+    imageWidth = 256,
+    imageLength = 257,
+    bitsPerSample = 258,
+    orientationTag = 274,
+};
+constexpr quint32 tiffShort = 3;
+constexpr quint32 tiffLong = 4;
+// More entries than any writer puts in one directory.
+constexpr quint32 maxEntries = 4096;
+
+std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes& h)
+{
+    const bool big = h.at(0, "MM\0*");
+    if (!big && !h.at(0, "II*\0"))
+        return std::nullopt;
+    const Bytes start(read(0, 8), big);
+    const qint64 directory = start.u32(4);
+    const quint32 entries = std::min(Bytes(read(directory, 2), big).u16(0), maxEntries);
+    const Bytes d(read(directory + 2, qsizetype(entries) * 12), big);
+    ContainerHeader header { ContainerFormat::Tiff, {} };
+    qint64 width = 0, height = 0;
+    for (quint32 i = 0; i < entries && d.has(qsizetype(i + 1) * 12); ++i) {
+        const qsizetype e = qsizetype(i) * 12;
+        const quint32 type = d.u16(e + 2), count = d.u32(e + 4);
+        const quint32 value = type == tiffShort ? d.u16(e + 8)
+            : type == tiffLong                  ? d.u32(e + 8)
+                                                : 0;
+        switch (d.u16(e)) {
+        case imageWidth:
+            width = value;
+            break;
+        case imageLength:
+            height = value;
+            break;
+        case bitsPerSample: {
+            // Two or more samples of 16 bits lie elsewhere in the file; all share one depth.
+            const quint32 bits
+                = type == tiffShort && count > 2 ? Bytes(read(d.u32(e + 8), 2), big).u16(0) : value;
+            header.decodedBits = bits == 16 ? 64 : 32;
+            break;
+        }
+        case orientationTag:
+            header.orientation = value >= 1 && value <= 8 ? int(value) : 1;
+            break;
+        default:
+            break;
+        }
+    }
+    constexpr qint64 maxSide = 1 << 30;
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide)
+        return std::nullopt;
+    header.stored = QSize(int(width), int(height));
+    return header;
+}
+} // namespace
+
+std::optional<ContainerHeader> readContainerHeader(const HeaderReader& read)
+{
+    const Bytes h(read(0, 32));
+    if (std::optional<ContainerHeader> webp = webpHeader(h))
+        return webp;
+    return tiffHeader(read, h);
+}
+
+QSize shownSize(const ContainerHeader& header)
+{
+    return swapsAxes(header.orientation) ? header.stored.transposed() : header.stored;
+}
+
+std::optional<QSize> containerSize(const HeaderReader& read)
+{
+    const std::optional<ContainerHeader> header = readContainerHeader(read);
+    return header ? std::optional(shownSize(*header)) : std::nullopt;
+}
+
+} // namespace tk
