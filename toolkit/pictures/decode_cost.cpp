@@ -3,6 +3,7 @@
 #include "toolkit/pictures/bmp_read.h"
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_blocks.h"
+#include "toolkit/pictures/heif_decoder.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
 
@@ -228,6 +229,14 @@ std::optional<RasterCost> containerCost(const HeaderReader& read, QSize target)
     const qint64 canvas = header->animated ? count * 4 : 0;
     return costOf(decodedWhole(count, header->decodedBits, target) + turned + canvas,
         header->stored.width(), header->stored.height());
+}
+
+std::optional<RasterCost> heifCost(const HeaderReader& read, QSize target)
+{
+    const std::optional<heif::Info> info = heif::readInfo(read, target);
+    if (!info)
+        return std::nullopt;
+    return costOf(heif::decodeBytes(*info, target), info->size.width(), info->size.height());
 }
 
 } // namespace tk

@@ -32,5 +32,7 @@ std::optional<RasterCost> iconCost(const HeaderReader& read, QSize target);
 std::optional<RasterCost> pngCost(const HeaderReader& read, QSize target);
 /// A WebP or a TIFF, read through Qt's readers.
 std::optional<RasterCost> containerCost(const HeaderReader& read, QSize target);
+/// A HEIC or AVIF, read through libheif.
+std::optional<RasterCost> heifCost(const HeaderReader& read, QSize target);
 
 } // namespace tk

@@ -32,8 +32,8 @@ private:
     QImage m_image;
 };
 
-/// Reads a BMP, ICO, WMF, EMF, GIF (first frame), JPEG, PNG, WebP or TIFF (first page) file at
-/// its own pixel size.
+/// Reads a BMP, ICO, WMF, EMF, GIF (first frame), JPEG, PNG, WebP, TIFF (first page), HEIC or
+/// AVIF file at its own pixel size.
 /// Gives nothing for a file that cannot be read; never throws.
 std::optional<Picture> LoadPicture(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
+#include "toolkit/pictures/heif_decoder.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/metafile/metafile.h"
@@ -65,6 +66,15 @@ const std::array formats {
         },
         containerCost, containerSize,
         [](const RasterRead& read) { return decodeWithQt(read, "tiff"); } },
+    PictureFormat { FormatId::Heif, "heif",
+        [](const Header& first) { return heif::looksLikeHeif(first.bytes()); }, heifCost,
+        [](const HeaderReader& read) {
+            const std::optional<heif::Info> info = heif::readInfo(read, {});
+            return info ? std::optional(info->size) : std::nullopt;
+        },
+        [](const RasterRead& read) {
+            return scaledTo(heif::decode(read.bytes, read.size), read.size);
+        } },
     // A directory of pictures: a reserved 0, the type of an icon (1) or cursor (2), a count.
     PictureFormat { FormatId::Icon, "ico",
         [](const Header& first) {

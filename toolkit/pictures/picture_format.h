@@ -23,7 +23,7 @@ struct RasterRead
     const RasterCost& cost;
 };
 
-enum class FormatId { Jpeg, Gif, Bmp, Icon, Png, Webp, Tiff };
+enum class FormatId { Jpeg, Gif, Bmp, Icon, Png, Webp, Tiff, Heif };
 
 /// One raster format the program reads: how its first bytes look, what decoding it takes, the
 /// size it is shown at, and its decoder. A new format is one more of these and its decoder.

@@ -1,0 +1,225 @@
+#include "toolkit/pictures/heif_decoder.h"
+
+#include "toolkit/pictures/decoded_limit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <libheif/heif.h>
+#include <memory>
+#include <vector>
+
+namespace tk::heif {
+
+namespace {
+struct ContextFree
+{
+    void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleFree
+{
+    void operator()(const heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageFree
+{
+    void operator()(const heif_image* i) const { heif_image_release(i); }
+};
+struct OptionsFree
+{
+    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using Handle = std::unique_ptr<const heif_image_handle, HandleFree>;
+using Image = std::unique_ptr<const heif_image, ImageFree>;
+
+constexpr const char* brands[] = { "heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs",
+    "mif1", "msf1", "avif", "avis" };
+
+bool isBrand(const QByteArray& four)
+{
+    return std::find_if(std::begin(brands), std::end(brands), [&](const char* brand) {
+        return four == brand;
+    }) != std::end(brands);
+}
+
+// libheif reads through a header reader, a piece at a time.
+struct Source
+{
+    const HeaderReader& read;
+    qint64 at = 0;
+
+    static Source& of(void* userdata) { return *static_cast<Source*>(userdata); }
+    static int64_t position(void* userdata) { return of(userdata).at; }
+    static int readBytes(void* data, size_t size, void* userdata)
+    {
+        Source& s = of(userdata);
+        const QByteArray bytes = s.read(s.at, qsizetype(size));
+        if (size_t(bytes.size()) != size)
+            return 1;
+        std::memcpy(data, bytes.constData(), size);
+        s.at += qint64(size);
+        return 0;
+    }
+    static int seek(int64_t to, void* userdata)
+    {
+        of(userdata).at = to;
+        return 0;
+    }
+    static heif_reader_grow_status wait(int64_t size, void* userdata)
+    {
+        return size <= 0 || of(userdata).read(size - 1, 1).size() == 1
+            ? heif_reader_grow_status_size_reached
+            : heif_reader_grow_status_size_beyond_eof;
+    }
+};
+
+const heif_reader sourceReader { 1, &Source::position, &Source::readBytes, &Source::seek,
+    &Source::wait };
+
+Handle primary(heif_context* context)
+{
+    heif_image_handle* handle = nullptr;
+    if (heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
+        return {};
+    return Handle(handle);
+}
+
+QSize sizeOf(const heif_image_handle* handle)
+{
+    return QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+}
+
+bool covers(QSize size, QSize target)
+{
+    return size.width() >= target.width() && size.height() >= target.height();
+}
+
+// The smallest thumbnail that covers the target.
+Handle thumbnailFor(const heif_image_handle* main, QSize target)
+{
+    if (!target.isValid())
+        return {};
+    const int count = heif_image_handle_get_number_of_thumbnails(main);
+    std::vector<heif_item_id> ids(size_t(std::max(count, 0)));
+    heif_image_handle_get_list_of_thumbnail_IDs(main, ids.data(), count);
+    Handle best;
+    for (const heif_item_id id : ids) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(main, id, &thumbnail).code != heif_error_Ok)
+            continue;
+        Handle held(thumbnail);
+        const QSize size = sizeOf(thumbnail);
+        if (!size.isEmpty() && covers(size, target)
+            && (!best
+                || qint64(size.width()) * size.height()
+                    < qint64(sizeOf(best.get()).width()) * sizeOf(best.get()).height()))
+            best = std::move(held);
+    }
+    return best;
+}
+
+// The brands of the file-type box: the major one and the compatible ones.
+std::vector<QByteArray> fileBrands(const QByteArray& head)
+{
+    std::vector<QByteArray> found;
+    if (head.size() < 16 || head.mid(4, 4) != "ftyp")
+        return found;
+    const qsizetype boxSize = std::min<qsizetype>(head.size(),
+        qsizetype(quint8(head[0])) << 24 | quint8(head[1]) << 16 | quint8(head[2]) << 8
+            | quint8(head[3]));
+    for (qsizetype at = 8; at + 4 <= boxSize; at += at == 8 ? 8 : 4) {
+        const QByteArray brand = head.mid(at, 4);
+        if (isBrand(brand))
+            found.push_back(brand);
+    }
+    return found;
+}
+
+// AVIF pictures need an AV1 decoder, the others HEVC.
+bool decoderInstalled(const QByteArray& head)
+{
+    const std::vector<QByteArray> found = fileBrands(head);
+    const bool av1 = std::find(found.begin(), found.end(), "avif") != found.end()
+        || std::find(found.begin(), found.end(), "avis") != found.end();
+    return heif_have_decoder_for_format(av1 ? heif_compression_AV1 : heif_compression_HEVC);
+}
+
+QImage copied(const heif_image* image, bool alpha)
+{
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image, heif_channel_interleaved);
+    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    if (!plane || width <= 0 || height <= 0)
+        return {};
+    QImage out(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.scanLine(y), plane + qsizetype(y) * stride, size_t(width) * 4);
+    return out;
+}
+} // namespace
+
+bool looksLikeHeif(const QByteArray& head)
+{
+    return !fileBrands(head).empty();
+}
+
+std::optional<Info> readInfo(const HeaderReader& read, QSize target)
+{
+    const QByteArray head = read(0, 64);
+    if (!looksLikeHeif(head) || !decoderInstalled(head))
+        return std::nullopt;
+    const Context context(heif_context_alloc());
+    Source source { read };
+    if (!context
+        || heif_context_read_from_reader(context.get(), &sourceReader, &source, nullptr).code
+            != heif_error_Ok)
+        return std::nullopt;
+    const Handle main = primary(context.get());
+    if (!main || sizeOf(main.get()).isEmpty())
+        return std::nullopt;
+    Info header { sizeOf(main.get()), std::nullopt };
+    if (const Handle thumbnail = thumbnailFor(main.get(), target))
+        header.thumbnail = sizeOf(thumbnail.get());
+    return header;
+}
+
+qint64 decodeBytes(const Info& header, QSize target)
+{
+    const QSize decoded = header.thumbnail.value_or(header.size);
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    const qint64 shown = target.isValid() ? qint64(target.width()) * target.height() : 0;
+    // Planes of up to 16 bits a sample in 4:4:4, the converted picture and the program's copy.
+    return pixels * 6 + pixels * 4 * 2 + shown * 4;
+}
+
+QImage decode(const QByteArray& bytes, QSize target)
+{
+    const Context context(heif_context_alloc());
+    if (!context
+        || heif_context_read_from_memory_without_copy(
+               context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
+                .code
+            != heif_error_Ok)
+        return {};
+    Handle handle = primary(context.get());
+    if (!handle)
+        return {};
+    if (Handle thumbnail = thumbnailFor(handle.get(), target))
+        handle = std::move(thumbnail);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(
+        heif_decoding_options_alloc());
+    options->convert_hdr_to_8bit = 1;
+    heif_image* image = nullptr;
+    if (heif_decode_image(
+            handle.get(), &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get())
+            .code
+        != heif_error_Ok)
+        return {};
+    const Image held(image);
+    return copied(image, alpha);
+}
+
+} // namespace tk::heif
