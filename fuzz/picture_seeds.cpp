@@ -1,10 +1,14 @@
-// Writes the seed inputs of the picture target into the folder given first: small JPEGs of every
-// kind the decoders handle, GIFs and icons made here, and every file of the folders given after
-// it. Each goes in twice, at the natural size and at the thumbnail size.
+// Writes the seed inputs of the raster targets into the folder given first: small JPEGs of every
+// kind the decoders handle, GIFs, icons, PNG, WebP, TIFF, HEIC and AVIF files made here, and
+// every file of the folders given after it. Each goes in twice, at the natural size and at the
+// thumbnail size.
 #include "picture_input.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/heif_writer.h"
 #include "tests/support/icon_writer.h"
 #include "tests/support/jpeg_writer.h"
+#include "tests/support/tiff_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +211,59 @@ bool put(const QDir& out, const QString& name, const QByteArray& file)
     return true;
 }
 
+// GIFs whose frames are placed, timed and disposed in each way the reader composes them.
+QByteArray composedGif(bool interlaced)
+{
+    using testing_support::GifFrame;
+    std::vector<GifFrame> frames;
+    for (int k = 0; k < 6; ++k) {
+        GifFrame f;
+        f.rect = QRect(k * 3, k * 2, 12, 9);
+        for (int i = 0; i < 12 * 9; ++i)
+            f.indices.push_back(quint8((i * (k + 1)) % 7));
+        f.delay = k % 3 == 2 ? 0 : k;
+        f.disposal = k % 4;
+        f.transparent = k % 2 ? 3 : -1;
+        f.interlaced = interlaced;
+        if (k == 4)
+            f.colours = { qRgb(9, 9, 9), qRgb(200, 10, 10), qRgb(10, 200, 10), qRgb(10, 10, 200) };
+        frames.push_back(f);
+    }
+    return testing_support::gifFile(QSize(30, 20),
+        { qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0),
+            qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(255, 255, 255) },
+        frames, interlaced ? 0 : 2);
+}
+
+bool putToday(const QDir& out)
+{
+    using testing_support::TiffPage;
+    const QImage picture = stripes(40, QImage::Format_ARGB32);
+    bool ok = put(out, QStringLiteral("composed.gif"), composedGif(false));
+    ok &= put(out, QStringLiteral("composed-interlaced.gif"), composedGif(true));
+    ok &= put(out, QStringLiteral("alpha.png"), savedBytes(picture, "PNG"));
+    ok &= put(out, QStringLiteral("grey.png"),
+        savedBytes(picture.convertToFormat(QImage::Format_Grayscale16), "PNG"));
+    ok &= put(out, QStringLiteral("lossy.webp"), savedBytes(picture, "WEBP"));
+    ok &= put(out, QStringLiteral("qt.tif"), savedBytes(picture, "TIFF"));
+    ok &= put(out, QStringLiteral("pages.tif"),
+        testing_support::tiffFile({ { { 9, 7 }, qRgb(1, 2, 3), 6 },
+            { { 5, 5 }, qRgb(200, 100, 0), 1, 16 }, { { 4, 3 }, qRgb(9, 90, 9), 1, 8, true } }));
+    for (const bool avif : { false, true }) {
+        if (!testing_support::canEncodeHeif(avif))
+            continue;
+        testing_support::HeifPicture heif;
+        heif.size = QSize(48, 32);
+        heif.colour = qRgb(30, 140, 200);
+        heif.avif = avif;
+        heif.thumbnail = 16;
+        heif.orientation = 5;
+        ok &= put(out, avif ? QStringLiteral("a.avif") : QStringLiteral("a.heic"),
+            testing_support::heifFile(heif));
+    }
+    return ok;
+}
+
 bool putMade(const QDir& out)
 {
     bool ok = true;
@@ -221,7 +278,7 @@ bool putMade(const QDir& out)
             iconEntry(stripes(48, QImage::Format_RGB888), false),
             iconEntry(stripes(24, QImage::Format_Mono), false),
             iconEntry(stripes(64, QImage::Format_ARGB32), true) }));
-    return ok;
+    return ok && putToday(out);
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 # Builds the fuzz targets with clang and runs each for SECONDS (default 60): the metafile readers,
 # which draw each input at the sizes the viewer draws pictures at, seeded with hostile pictures
 # they write and the test corpus beside the checkout when it is there; the picture loader with
-# seeds it writes itself plus the BMP suite and the sample pictures; the JPEG band splitter with
-# the JPEGs among those seeds. New inputs and logs go to the build folder, build-fuzz/ unless
-# FUZZ_BUILD names another; FUZZ_TARGETS picks targets among "wmf emf picture bands". With
+# seeds it writes itself plus the BMP suite and the sample pictures; the JPEG band splitter and
+# the GIF, HEIF and WebP/TIFF readers with the pictures among those seeds. New inputs and logs go
+# to the build folder, build-fuzz/ unless FUZZ_BUILD names another; FUZZ_TARGETS picks targets
+# among "wmf emf picture bands gif heif container". With
 # FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, the same inputs on any
 # machine, as CI does. A leak fails a target, except one inside the system
 # libraries that fuzz/leak-suppressions.txt lists.
@@ -35,7 +36,7 @@ fuzz_one() {
     local work="$build/corpus-$format" log="$build/fuzz_$format.log"
     mkdir -p "$work"
     local seeds=() options=(-max_len=262144)
-    if [ "$format" = picture ] || [ "$format" = bands ]; then
+    if [[ " picture bands gif heif container " == *" $format "* ]]; then
         options=(-max_len=300000 -dict="$top/fuzz/picture.dict")
         local folders=() folder
         if [ "$format" = picture ]; then
@@ -66,7 +67,7 @@ fuzz_one() {
 
 # Each target runs on one core: they run side by side, as many at once as there are cores, and
 # report in their order when all have ended.
-formats=(${FUZZ_TARGETS:-wmf emf picture bands})
+formats=(${FUZZ_TARGETS:-wmf emf picture bands gif heif container})
 running=0
 for format in "${formats[@]}"; do
     if [ "$running" -ge "$(nproc)" ]; then

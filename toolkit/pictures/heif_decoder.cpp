@@ -52,6 +52,8 @@ struct Source
     static int readBytes(void* data, size_t size, void* userdata)
     {
         Source& s = of(userdata);
+        if (size == 0)
+            return 0;
         const QByteArray bytes = s.read(s.at, qsizetype(size));
         if (size_t(bytes.size()) != size)
             return 1;
@@ -219,7 +221,9 @@ QImage decode(const QByteArray& bytes, QSize target)
         != heif_error_Ok)
         return {};
     const Image held(image);
-    return copied(image, alpha);
+    // A picture other than the one its boxes describe was not what the cost counted.
+    QImage out = copied(image, alpha);
+    return out.size() == sizeOf(handle.get()) ? out : QImage();
 }
 
 } // namespace tk::heif

@@ -1,0 +1,33 @@
+// libFuzzer target for the WebP and TIFF headers and the pictures Qt's readers give after them:
+// the size the header promises is the size decoded, turned as its orientation says.
+#include "fuzz_target.h"
+#include "picture_input.h"
+#include "toolkit/pictures/container_headers.h"
+#include "toolkit/pictures/picture_decode.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const QSize target = fuzz::pictureSize(data[0]);
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const std::optional<tk::ContainerHeader> header
+        = tk::readContainerHeader(tk::headerReader(bytes));
+    if (!header)
+        return -1;
+    const std::optional<tk::Picture> picture = tk::decodePicture(QString(), bytes, target);
+    if (!picture)
+        return 0;
+    const QSize got(picture->width(), picture->height());
+    if (got != (target.isValid() ? target : tk::shownSize(*header)))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,37 @@
+// libFuzzer target for the program's own GIF reader: the layout walk over every block, then the
+// animation composed frame by frame, over two plays, as full-size mode plays it.
+#include "fuzz_target.h"
+#include "toolkit/pictures/decoded_limit.h"
+#include "toolkit/pictures/gif/gif_decoder.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The first byte picks a size in the picture target's inputs, which seed this one too.
+    if (size < 2)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const std::optional<tk::gif::Layout> layout = tk::gif::readLayout(tk::headerReader(bytes));
+    if (!layout)
+        return 0;
+    const qint64 canvas = qint64(layout->canvas.width()) * layout->canvas.height();
+    if (canvas * 8 + layout->largestBlock > tk::maxDecodedBytes)
+        return 0;
+    tk::gif::Animation animation(bytes, *layout);
+    for (int play = 0; play < 2; ++play) {
+        for (int frame = 0; frame < 256 && animation.nextFrame(); ++frame) {
+            // What the player promises of every frame it gives.
+            if (animation.canvas().size() != layout->canvas || animation.delay() < 20)
+                std::abort();
+        }
+        animation.restart();
+    }
+    return 0;
+}
