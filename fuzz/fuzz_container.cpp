@@ -3,7 +3,7 @@
 #include "fuzz_target.h"
 #include "picture_input.h"
 #include "toolkit/pictures/container_headers.h"
-#include "toolkit/pictures/picture_decode.h"
+#include "toolkit/pictures/picture.h"
 
 #include <cstdlib>
 

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     if (!tk::heif::looksLikeHeif(bytes))
         return -1;
-    const std::optional<tk::heif::Header> header
-        = tk::heif::readHeader(tk::headerReader(bytes), target);
+    const std::optional<tk::heif::Info> header
+        = tk::heif::readInfo(tk::headerReader(bytes), target);
     if (!header || tk::heif::decodeBytes(*header, target) > tk::maxDecodedBytes)
         return 0;
     const QImage image = tk::heif::decode(bytes, target);
