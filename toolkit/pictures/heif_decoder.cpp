@@ -1,5 +1,6 @@
 #include "toolkit/pictures/heif_decoder.h"
 
+#include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/decoded_limit.h"
 
 #include <algorithm>
@@ -145,6 +146,18 @@ bool decoderInstalled(const QByteArray& head)
     return heif_have_decoder_for_format(av1 ? heif_compression_AV1 : heif_compression_HEVC);
 }
 
+QByteArray iccProfile(const heif_image_handle* handle)
+{
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
+        return {};
+    QByteArray profile(qsizetype(heif_image_handle_get_raw_color_profile_size(handle)), '\0');
+    if (profile.isEmpty()
+        || heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+        return {};
+    return profile;
+}
+
 QImage copied(const heif_image* image, bool alpha)
 {
     int stride = 0;
@@ -223,7 +236,10 @@ QImage decode(const QByteArray& bytes, QSize target)
     const Image held(image);
     // A picture other than the one its boxes describe was not what the cost counted.
     QImage out = copied(image, alpha);
-    return out.size() == sizeOf(handle.get()) ? out : QImage();
+    if (out.size() != sizeOf(handle.get()))
+        return {};
+    convertToSrgb(out, iccProfile(handle.get()));
+    return out;
 }
 
 } // namespace tk::heif

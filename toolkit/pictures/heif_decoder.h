@@ -33,7 +33,8 @@ std::optional<Info> readInfo(const HeaderReader& read, QSize target);
 qint64 decodeBytes(const Info& header, QSize target);
 
 /// Decodes the primary picture at `target` (the natural size when invalid), from the thumbnail
-/// the header names when it has one; a null picture when it cannot.
+/// the header names when it has one, in sRGB as its colour profile says; a null picture when it
+/// cannot.
 QImage decode(const QByteArray& bytes, QSize target);
 
 } // namespace tk::heif

@@ -1,5 +1,6 @@
 #include "toolkit/pictures/picture_format.h"
 
+#include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
 #include "toolkit/pictures/heif_decoder.h"
@@ -19,7 +20,10 @@ QImage decodeJpeg(const RasterRead& read)
     QImage image;
     const jpeg::Outcome outcome
         = jpeg::decode(read.bytes, read.size, image, jpeg::Orientation::Exif, read.first);
-    return outcome == jpeg::Outcome::Unsupported ? decodeWithQt(read, "jpeg") : image;
+    if (outcome == jpeg::Outcome::Unsupported)
+        return decodeWithQt(read, "jpeg");
+    convertToSrgb(image, jpegIccProfile(headerReader(read.bytes)));
+    return image;
 }
 
 std::optional<QSize> jpegSize(const HeaderReader& read)

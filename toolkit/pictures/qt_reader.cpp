@@ -1,9 +1,11 @@
 #include "toolkit/pictures/qt_reader.h"
 
 #include "toolkit/pictures/bmp_read.h"
+#include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/decoded_limit.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
 namespace tk {
@@ -66,7 +68,9 @@ QImage scaledTo(QImage image, QSize size)
 
 QImage decodeWithQt(const RasterRead& read, const char* name)
 {
-    return scaledTo(readAsIs(read, name), read.size);
+    QImage image = scaledTo(readAsIs(read, name), read.size);
+    convertToSrgb(image, image.colorSpace().iccProfile());
+    return image;
 }
 
 std::optional<QSize> qtHeaderSize(const HeaderReader& read, const char* name)

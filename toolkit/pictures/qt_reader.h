@@ -6,9 +6,9 @@
 
 namespace tk {
 
-/// Decodes a raster picture with Qt's reader of its format `name`, in its EXIF orientation and
-/// scaled to a valid `RasterRead::size`; the null image when Qt sees another format, or when
-/// the picture it gives is over the program's limit.
+/// Decodes a raster picture with Qt's reader of its format `name`, in its EXIF orientation,
+/// scaled to a valid `RasterRead::size` and in sRGB as its colour profile says; the null image when
+/// Qt sees another format, or when the picture it gives is over the program's limit.
 QImage decodeWithQt(const RasterRead& read, const char* name);
 
 /// A decoded picture stretched to `size` as Qt's readers' pictures are, smoothly; as it is for

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "toolkit/pictures/header_reader.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace tk {
+
+/// Converts a decoded picture from the colours its ICC profile `icc` gives to sRGB, in place, in
+/// bands on the decoding threads. A picture without a profile, with one that is sRGB already, or
+/// with one that is broken, hostile or not of the picture's colour model stays as it is.
+void convertToSrgb(QImage& image, const QByteArray& icc);
+
+/// The ICC profile a JPEG carries in its APP2 segments, joined in their sequence order; empty
+/// when it carries none or its chunks do not make one whole profile.
+QByteArray jpegIccProfile(const HeaderReader& read);
+
+} // namespace tk
