@@ -55,12 +55,6 @@ cmsUInt32Number pixelType(QImage::Format format, cmsColorSpaceSignature space)
     }
 }
 
-bool isSrgb(const QByteArray& icc)
-{
-    const QColorSpace space = QColorSpace::fromIccProfile(icc);
-    return space.isValid() && space == QColorSpace(QColorSpace::SRgb);
-}
-
 // The profile's bytes as its header counts them: a header and a tag count at least, and no more
 // than the bytes there are; empty for a profile that claims otherwise.
 QByteArray counted(const QByteArray& icc)
@@ -74,11 +68,8 @@ QByteArray counted(const QByteArray& icc)
                                                               : QByteArray();
 }
 
-Transform transformFor(const QByteArray& whole, QImage::Format format)
+Transform transformFor(const QByteArray& icc, QImage::Format format)
 {
-    const QByteArray icc = counted(whole);
-    if (icc.isEmpty())
-        return {};
     Profile source(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
     if (!source)
         return {};
@@ -95,10 +86,30 @@ Transform transformFor(const QByteArray& whole, QImage::Format format)
 }
 } // namespace
 
+// Qt converts the matrix and curve profiles of cameras and editors faster than Little CMS does
+// (bench/colour_bench); Little CMS takes the profiles Qt does not read (tables, grey).
 void convertToSrgb(QImage& image, const QByteArray& icc)
 {
-    if (image.isNull() || icc.isEmpty() || icc.size() > maxProfileBytes || isSrgb(icc))
+    if (image.isNull() || icc.size() > maxProfileBytes)
         return;
+    const QByteArray profile = counted(icc);
+    if (profile.isEmpty())
+        return;
+    const QColorSpace space = QColorSpace::fromIccProfile(profile);
+    const QColorSpace srgb(QColorSpace::SRgb);
+    if (space.isValid() && space == srgb)
+        return;
+    // Qt reads RGB profiles only.
+    if (space.isValid() && pixelType(image.format(), cmsSigRgbData) != 0) {
+        image.setColorSpace(space);
+        image.convertToColorSpace(srgb);
+        return;
+    }
+    convertWithLittleCms(image, profile);
+}
+
+void convertWithLittleCms(QImage& image, const QByteArray& icc)
+{
     const Transform transform = transformFor(icc, image.format());
     if (!transform)
         return;
