@@ -25,6 +25,8 @@ class PictureWidget final : public QWidget
 public:
     using QWidget::QWidget;
     const Picture* picture = nullptr;
+    // A frame of an animation drawn in the picture's place, when not null.
+    QImage frame;
     bool stretch = false;
     bool border = false;
     // While the picture is still being decoded: its top rows in place; -1 once all are.
@@ -70,7 +72,8 @@ protected:
             (target.topLeft() - QPointF(inset, inset)) * pixels, target.size() * pixels);
         if (!isOwnScale(scale))
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, picture->image(), source);
+        const QImage& shown = frame.size() == picture->image().size() ? frame : picture->image();
+        painter.drawImage(target, shown, source);
     }
 
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -102,6 +105,15 @@ PictureBox::PictureBox(Container& parent, Rect place)
 void PictureBox::setPicture(Picture picture, double scale)
 {
     show(std::move(picture), scale);
+}
+
+void PictureBox::setShownFrame(QImage frame)
+{
+    auto* w = pictureWidget(widget());
+    if (w->frame.isNull() && frame.isNull())
+        return;
+    w->frame = std::move(frame);
+    w->update();
 }
 
 bool PictureBox::showRead(
@@ -165,6 +177,7 @@ void PictureBox::show(Picture picture, double scale)
     w->scale = scale;
     if (same)
         return;
+    w->frame = QImage();
     fit();
     w->update();
 }

@@ -37,6 +37,9 @@ public:
     /// The size in the window's pixels that a picture of `pixels` takes here at the scale shown,
     /// rounded up to whole pixels.
     QSize shownSize(QSize pixels) const;
+    /// Draws `frame`, of the picture's size, in place of the picture, which stays the box's
+    /// picture as far as anyone asks; the null image draws the picture again.
+    void setShownFrame(QImage frame);
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
     void setBorder(bool border);

@@ -33,16 +33,21 @@ void SlideView::applyOverhangRule()
     HScroll1.setVisible(Picture2.Width() > Picture1.Width());
 }
 
+// An animated picture plays only at its own size; a fitted or zoomed one stands still.
 void SlideView::ShowPicture()
 {
+    pictureAnimation.stop();
     HScroll1.setValue(0);
     VScroll1.setValue(0);
     applyViewingArea();
     Picture2.move(restLeft, restTop);
     if (File1.ListCount() > 0) {
-        nameTip(Picture2, File1.FileName(), loadShown(picturePath()));
+        const bool shown = loadShown(picturePath());
+        nameTip(Picture2, File1.FileName(), shown);
         Picture2.setAccessibleName(
             QStringLiteral("Picture: ") + tk::shownFileName(File1.FileName()));
+        if (shown && m_shownScale == 1)
+            pictureAnimation.play(Picture2, picturePath());
     }
     const QPoint rest = restPlace(QSize(Picture2.Width(), Picture2.Height()));
     Picture2.move(rest.x(), rest.y());
@@ -81,6 +86,7 @@ void SlideView::cmdHide_Click()
     if (HidControls)
         ViewControls_Click(ViewControls.Index());
     if (!Hid) {
+        pictureAnimation.stop();
         HidePicture.setCaption(QStringLiteral("View &Current Picture"));
         Picture2.setVisible(false);
         VScroll1.setVisible(false);

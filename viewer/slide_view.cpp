@@ -242,6 +242,7 @@ void SlideView::Form_Unload(std::int16_t&)
 
 void SlideView::cmdExit_Click()
 {
+    pictureAnimation.stop();
     Picture1.setPicture(tk::LoadPicture());
     pictureAhead.dropAll();
     Picture2.setPicture(tk::LoadPicture());

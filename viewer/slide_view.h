@@ -11,6 +11,7 @@
 #include "toolkit/label.h"
 #include "toolkit/menu.h"
 #include "toolkit/notice.h"
+#include "toolkit/picture_animation.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/pictures/ahead/page_ahead.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
@@ -93,6 +94,8 @@ public:
     /// The full-size pictures Picture2 shows: the one shown, the one a step or tick would show
     /// next, read ahead while the program is idle, and the one shown before.
     tk::PictureAhead pictureAhead;
+    /// Plays an animated picture shown at its own size in full-size mode.
+    tk::PictureAnimation pictureAnimation;
     /// The thumbnail page that Next or a tick would fill, read ahead while the program is idle.
     tk::PageAhead pageAhead;
 

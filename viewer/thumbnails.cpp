@@ -126,6 +126,7 @@ void SlideView::BeginThumbSet()
 
 void SlideView::ThumbMode()
 {
+    pictureAnimation.stop();
     pictureAhead.dropAll();
     Picture2.setPicture(tk::LoadPicture());
     Label1.setVisible(false);

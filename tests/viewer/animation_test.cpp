@@ -1,0 +1,159 @@
+#include "support/gif_writer.h"
+#include "support/viewer_fixture.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using testing_support::filledIndices;
+using testing_support::gifFile;
+using testing_support::GifFrame;
+using testing_support::ViewerTest;
+using testing_support::writeFile;
+
+namespace {
+
+const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+const std::vector<QRgb> palette { red, green, blue, qRgb(255, 255, 255) };
+const QRect whole(0, 0, 30, 20);
+
+GifFrame frame(quint8 index, int delay)
+{
+    GifFrame f;
+    f.rect = whole;
+    f.indices = filledIndices(whole, index);
+    f.delay = delay;
+    return f;
+}
+
+// Red for 50 ms, green for 10 ms (taken as 100), blue for 200 ms; played twice.
+QByteArray animated()
+{
+    return gifFile(whole.size(), palette, { frame(0, 5), frame(1, 1), frame(2, 20) }, 1);
+}
+
+class Animation : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        writeFile(folder(), QStringLiteral("a.gif"), animated());
+        writeFile(folder(), QStringLiteral("b.gif"),
+            gifFile(whole.size(), palette, { frame(0, 0) })); // the same first frame, still
+        testing_support::writePicture(folder(), QStringLiteral("c.bmp"), 30, 20, Qt::red);
+    }
+    tk::PictureAnimation& animation() { return view().pictureAnimation; }
+    // The colour the picture box draws.
+    QRgb drawn() { return view().Picture2.widget()->grab().toImage().pixel(15, 10); }
+    // Ticks until the frame after the one shown is drawn; gives the intervals the ticks waited.
+    std::vector<long long> ticksToNextFrame()
+    {
+        std::vector<long long> waits;
+        const QRgb before = drawn();
+        for (int i = 0; i < 10 && drawn() == before && animation().playing(); ++i) {
+            animation().waitForFrame();
+            waits.push_back(animation().timer().Interval());
+            animation().timer().tick();
+        }
+        return waits;
+    }
+    static long long total(const std::vector<long long>& waits)
+    {
+        long long sum = 0;
+        for (long long w : waits)
+            sum += w;
+        return sum;
+    }
+};
+
+TEST_F(Animation, PlaysAtItsFramesDelaysAsOftenAsTheFileSaysWhileHandlersSeeTheFirstFrame)
+{
+    auto& v = makeView();
+    ASSERT_TRUE(v.File1.setSelected(0));
+    ASSERT_TRUE(animation().playing());
+    EXPECT_EQ(drawn(), red);
+    const std::pair<int, QRgb> steps[]
+        = { { 50, green }, { 100, blue }, { 200, red }, { 50, green }, { 100, blue } };
+    for (const auto& [delay, colour] : steps) {
+        SCOPED_TRACE(delay);
+        EXPECT_EQ(total(ticksToNextFrame()), delay);
+        EXPECT_EQ(drawn(), colour);
+        EXPECT_EQ(v.Picture2.picture().image().pixel(15, 10), red) << "the box keeps frame one";
+        EXPECT_EQ(QSize(v.Picture2.Width(), v.Picture2.Height()), whole.size());
+    }
+    // Two plays, then the last frame stays.
+    ticksToNextFrame();
+    EXPECT_FALSE(animation().playing());
+    EXPECT_EQ(drawn(), blue);
+}
+
+TEST_F(Animation, AStillGifPlaysNothing)
+{
+    auto& v = makeView();
+    ASSERT_TRUE(v.File1.setSelected(1));
+    animation().waitForFrame();
+    animation().timer().tick();
+    EXPECT_FALSE(animation().playing());
+    EXPECT_EQ(drawn(), red);
+}
+
+struct StopCase
+{
+    const char* name;
+    std::function<void(viewer::SlideView&)> event;
+};
+
+// Each event stops the animation at once and leaves every handler's state as a still GIF with
+// the same first frame leaves it.
+TEST_F(Animation, StopsOnEachEventAndLeavesTheStateOfAStillPicture)
+{
+    const StopCase cases[] = {
+        { "another picture", [](viewer::SlideView& v) { ASSERT_TRUE(v.File1.setSelected(2)); } },
+        { "Next", [](viewer::SlideView& v) { v.cmdNext.press(); } },
+        { "Blank", [](viewer::SlideView& v) { v.cmdHide.press(); } },
+        { "Thumbs", [](viewer::SlideView& v) { v.cmdThumbs.press(); } },
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct State
+        {
+            bool hid, thumbs;
+            QSize size;
+            QRgb first;
+        };
+        std::vector<State> states;
+        for (const int entry : { 0, 1 }) { // the animated GIF, then the still one
+            auto& v = makeView();
+            ASSERT_TRUE(v.File1.setSelected(entry));
+            if (entry == 0) {
+                ticksToNextFrame();
+                ASSERT_EQ(drawn(), green);
+            }
+            c.event(v);
+            // A still GIF shown by the event is found still by its first look.
+            animation().waitForFrame();
+            animation().timer().tick();
+            EXPECT_FALSE(animation().playing());
+            states.push_back({ v.Hid, v.Thumbs, QSize(v.Picture2.Width(), v.Picture2.Height()),
+                v.Picture2.picture().isEmpty() ? 0 : v.Picture2.picture().image().pixel(1, 1) });
+            if (!v.Thumbs && v.Picture2.Visible() && !v.Picture2.picture().isEmpty()) {
+                EXPECT_EQ(drawn(), v.Picture2.picture().image().pixel(15, 10))
+                    << "the box draws its own picture again";
+            }
+        }
+        EXPECT_EQ(states[0].hid, states[1].hid);
+        EXPECT_EQ(states[0].thumbs, states[1].thumbs);
+        EXPECT_EQ(states[0].size, states[1].size);
+        EXPECT_EQ(states[0].first, states[1].first);
+    }
+    auto& v = makeView();
+    ASSERT_TRUE(v.File1.setSelected(0));
+    ticksToNextFrame();
+    v.cmdExit.press();
+    EXPECT_FALSE(animation().playing());
+}
+
+} // namespace
