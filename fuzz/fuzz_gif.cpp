@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 canvas = qint64(layout->canvas.width()) * layout->canvas.height();
     if (canvas * 8 + layout->largestBlock > tk::maxDecodedBytes)
         return 0;
-    tk::gif::Animation animation(bytes, *layout);
+    tk::gif::Animation animation(tk::headerReader(bytes), *layout);
     for (int play = 0; play < 2; ++play) {
         for (int frame = 0; frame < 256 && animation.nextFrame(); ++frame) {
             // What the player promises of every frame it gives.

@@ -15,8 +15,6 @@ namespace tk {
 namespace {
 // How soon a tick looks again for a frame still being composed.
 constexpr long long pollMs = 10;
-// A file cannot be a sound picture of at most maxDecodedBytes when it is much larger.
-constexpr qint64 maxFileBytes = maxDecodedBytes + (qint64(1) << 20);
 } // namespace
 
 // The frames composed on a decoding thread and handed to the user-interface thread. The
@@ -38,19 +36,20 @@ struct PictureAnimation::Shared
     bool ended = false;
     bool stopped = false;
 
-    // Opens the file and composes its first frame, which the box shows already.
+    // Opens the file and composes its first frame, which the box shows already. The file is
+    // read as the frames are composed, never held whole.
     bool open()
     {
-        const std::optional<QByteArray> bytes = readPictureFile(path, maxFileBytes);
-        if (!bytes)
+        const std::optional<PictureHeader> file = openPictureHeader(path);
+        if (!file)
             return false;
-        const std::optional<gif::Layout> layout = gif::readLayout(headerReader(*bytes));
+        const std::optional<gif::Layout> layout = gif::readLayout(file->read);
         if (!layout
             || qint64(layout->canvas.width()) * layout->canvas.height() * 4 * 3
                     + layout->largestBlock
                 > maxDecodedBytes)
             return false;
-        animation.emplace(*bytes, *layout);
+        animation.emplace(file->read, *layout);
         if (!animation->nextFrame())
             return false;
         framesInPlay = 1;

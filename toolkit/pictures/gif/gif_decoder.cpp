@@ -26,8 +26,8 @@ int interlacedRow(int r, int height)
 }
 } // namespace
 
-Animation::Animation(const QByteArray& bytes, const Layout& layout)
-    : m_blocks(headerReader(bytes))
+Animation::Animation(HeaderReader read, const Layout& layout)
+    : m_blocks(std::move(read))
     , m_canvas(layout.canvas, QImage::Format_ARGB32_Premultiplied)
 {
     m_blocks.readHeader();
@@ -118,7 +118,7 @@ QImage firstFrame(const QByteArray& bytes)
     const std::optional<Layout> layout = readLayout(headerReader(bytes));
     if (!layout)
         return {};
-    Animation animation(bytes, *layout);
+    Animation animation(headerReader(bytes), *layout);
     if (!animation.nextFrame())
         return {};
     return animation.canvas();

@@ -13,12 +13,14 @@ namespace tk::gif {
 /// A GIF composed frame by frame on one canvas, as browsers show it: the blocks of a frame are
 /// drawn up to the first one followed by a delay, each block's disposal is applied before the
 /// block after it is drawn, and a block without pixels leaves the canvas as it is. The canvas
-/// starts transparent. It holds one canvas and one block's indices, whatever the frame count.
+/// starts transparent. It holds one canvas, one block's indices and a window of the file, whatever
+/// the frame count.
 class Animation
 {
 public:
-    /// The GIF in `bytes`, laid out as readLayout gives it.
-    Animation(const QByteArray& bytes, const Layout& layout);
+    /// The GIF that `read` reads, laid out as readLayout gives it; its blocks are read as they
+    /// are composed, a window of bytes at a time.
+    Animation(HeaderReader read, const Layout& layout);
 
     /// Composes the next frame onto the canvas. False at the end of the file, or where the file
     /// breaks inside a block's data (the canvas then holds what was drawn of the frame).
