@@ -1,8 +1,7 @@
 #include "toolkit/picture_animation.h"
 
 #include "toolkit/picture_box.h"
-#include "toolkit/pictures/decoded_limit.h"
-#include "toolkit/pictures/gif/gif_decoder.h"
+#include "toolkit/pictures/animation_frames.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/pictures/task_group.h"
 
@@ -23,7 +22,7 @@ constexpr long long pollMs = 10;
 struct PictureAnimation::Shared
 {
     QString path;
-    std::optional<gif::Animation> animation;
+    std::unique_ptr<AnimationFrames> animation;
     int framesInPlay = 0;
     int playsDone = 0;
     int lastDelay = 0;
@@ -36,21 +35,11 @@ struct PictureAnimation::Shared
     bool ended = false;
     bool stopped = false;
 
-    // Opens the file and composes its first frame, which the box shows already. The file is
-    // read as the frames are composed, never held whole.
+    // Opens the file and composes its first frame, which the box shows already.
     bool open()
     {
-        const std::optional<PictureHeader> file = openPictureHeader(path);
-        if (!file)
-            return false;
-        const std::optional<gif::Layout> layout = gif::readLayout(file->read);
-        if (!layout
-            || qint64(layout->canvas.width()) * layout->canvas.height() * 4 * 3
-                    + layout->largestBlock
-                > maxDecodedBytes)
-            return false;
-        animation.emplace(file->read, *layout);
-        if (!animation->nextFrame())
+        animation = openAnimation(path);
+        if (!animation || !animation->nextFrame())
             return false;
         framesInPlay = 1;
         lastDelay = animation->delay();
@@ -63,7 +52,7 @@ struct PictureAnimation::Shared
     {
         if (animation->nextFrame()) {
             ++framesInPlay;
-            return animation->canvas().copy();
+            return animation->frame().copy();
         }
         ++playsDone;
         if (framesInPlay < 2 || (animation->plays() != 0 && playsDone >= animation->plays()))
@@ -73,7 +62,7 @@ struct PictureAnimation::Shared
         if (!animation->nextFrame())
             return std::nullopt;
         framesInPlay = 1;
-        return animation->canvas().copy();
+        return animation->frame().copy();
     }
 
     void compose()
@@ -119,8 +108,7 @@ void PictureAnimation::play(PictureBox& box, const QString& path)
 {
     stop();
     const std::optional<PictureHeader> file = openPictureHeader(path);
-    const QByteArray head = file ? file->read(0, 6) : QByteArray();
-    if (head != "GIF87a" && head != "GIF89a")
+    if (!file || !mayBeAnimated(file->read(0, 21)))
         return;
     m_shared = std::make_shared<Shared>();
     m_shared->path = path;

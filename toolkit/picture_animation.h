@@ -25,8 +25,8 @@ public:
     PictureAnimation(const PictureAnimation&) = delete;
     PictureAnimation& operator=(const PictureAnimation&) = delete;
 
-    /// Plays the animated GIF at `path` in `box`, which shows its first frame; a still picture
-    /// or another format plays nothing. Stops what played before.
+    /// Plays the animated GIF or WebP at `path` in `box`, which shows its first frame; a still
+    /// picture or another format plays nothing. Stops what played before.
     void play(PictureBox& box, const QString& path);
     /// Stops playing; the box shows its picture again. Waits for nothing.
     void stop();

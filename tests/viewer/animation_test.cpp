@@ -1,7 +1,10 @@
 #include "support/gif_writer.h"
 #include "support/viewer_fixture.h"
 
+#include <QDir>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <functional>
@@ -154,6 +157,38 @@ TEST_F(Animation, StopsOnEachEventAndLeavesTheStateOfAStillPicture)
     ticksToNextFrame();
     v.cmdExit.press();
     EXPECT_FALSE(animation().playing());
+}
+
+// An animated WebP made by libwebp's own tool: red for 50 ms, then green for 100 ms.
+TEST_F(Animation, AnAnimatedWebpPlaysToo)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("img2webp"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "img2webp (Debian's webp package) is needed to make the fixture";
+    const QDir dir(folder());
+    testing_support::writePicture(folder(), QStringLiteral("r.bmp"), 30, 20, Qt::red);
+    testing_support::writePicture(folder(), QStringLiteral("g.bmp"), 30, 20, Qt::green);
+    QImage(dir.filePath(QStringLiteral("r.bmp"))).save(dir.filePath(QStringLiteral("r.png")));
+    QImage(dir.filePath(QStringLiteral("g.bmp"))).save(dir.filePath(QStringLiteral("g.png")));
+    QFile::remove(dir.filePath(QStringLiteral("r.bmp")));
+    QFile::remove(dir.filePath(QStringLiteral("g.bmp")));
+    ASSERT_EQ(
+        QProcess::execute(tool,
+            { QStringLiteral("-loop"), QStringLiteral("0"), QStringLiteral("-d"),
+                QStringLiteral("50"), dir.filePath(QStringLiteral("r.png")), QStringLiteral("-d"),
+                QStringLiteral("100"), dir.filePath(QStringLiteral("g.png")), QStringLiteral("-o"),
+                dir.filePath(QStringLiteral("0.webp")) }),
+        0);
+    auto& v = makeView();
+    ASSERT_EQ(v.File1.List(0), QStringLiteral("0.webp"));
+    ASSERT_TRUE(v.File1.setSelected(0));
+    EXPECT_EQ(drawn(), red);
+    EXPECT_EQ(total(ticksToNextFrame()), 50);
+    EXPECT_EQ(drawn(), green);
+    EXPECT_EQ(total(ticksToNextFrame()), 100);
+    EXPECT_EQ(drawn(), red) << "played again, for ever";
+    EXPECT_TRUE(animation().playing());
+    EXPECT_EQ(v.Picture2.picture().image().pixel(15, 10), red);
 }
 
 } // namespace
