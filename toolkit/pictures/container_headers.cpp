@@ -92,9 +92,11 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
     for (quint32 i = 0; i < entries && d.has(qsizetype(i + 1) * 12); ++i) {
         const qsizetype e = qsizetype(i) * 12;
         const quint32 type = d.u16(e + 2), count = d.u32(e + 4);
-        const quint32 value = type == tiffShort ? d.u16(e + 8)
-            : type == tiffLong                  ? d.u32(e + 8)
-                                                : 0;
+        // A tag of one value holds it in place; a reader ignores one of another count.
+        const quint32 value = count != 1 ? 0
+            : type == tiffShort          ? d.u16(e + 8)
+            : type == tiffLong           ? d.u32(e + 8)
+                                         : 0;
         switch (d.u16(e)) {
         case imageWidth:
             width = value;
@@ -103,9 +105,10 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
             height = value;
             break;
         case bitsPerSample: {
-            // Two or more samples of 16 bits lie elsewhere in the file; all share one depth.
-            const quint32 bits
-                = type == tiffShort && count > 2 ? Bytes(read(d.u32(e + 8), 2), big).u16(0) : value;
+            // Two samples' depths fit in place, more lie elsewhere; all share one depth.
+            const quint32 bits = type != tiffShort ? 0
+                : count > 2                        ? Bytes(read(d.u32(e + 8), 2), big).u16(0)
+                                                   : d.u16(e + 8);
             header.decodedBits = bits == 16 ? 64 : 32;
             break;
         }

@@ -112,6 +112,15 @@ TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(QSize(picture->width(), picture->height()), QSize(10, 20));
 
+    // An orientation of two values is no orientation to the reader, nor to the size.
+    QByteArray ignored = tiffFile({ { { 20, 10 }, teal, 6 } });
+    ignored[8 + 2 + 6 * 12 + 4] = 2; // the seventh entry, 274: its count
+    const QString ignoredPath = write(QStringLiteral("ignored.tif"), ignored);
+    EXPECT_EQ(tk::naturalSize(ignoredPath), std::optional(QSize(20, 10)));
+    const std::optional<tk::Picture> asStored = tk::LoadPicture(ignoredPath);
+    ASSERT_TRUE(asStored.has_value());
+    EXPECT_EQ(QSize(asStored->width(), asStored->height()), QSize(20, 10));
+
     const QString upright
         = write(QStringLiteral("halves.tif"), savedBytes(halves(20, 10, teal, plum), "TIFF"));
     const std::optional<tk::Picture> halvesShown = tk::LoadPicture(upright);
