@@ -2,7 +2,8 @@
 // at its own size beside the library's own command-line decoder on the same file, pinned to the
 // same core, in the same run (pngtopnm, dwebp, tiff2rgba, heif-convert); and a thumbnail page
 // of twelve 12-MP HEIC and AVIF photos on every core beside twelve of libheif's fastest reduced
-// decodes (the file's own thumbnail where it has one) divided over the cores.
+// decodes (the file's own thumbnail where it has one) divided over the cores. The tools come
+// from Debian's netpbm, webp, libtiff-tools, libheif-examples and imagemagick.
 
 #include "bench/photo.h"
 #include "bench/timing.h"

@@ -1,10 +1,9 @@
 #include "support/gif_writer.h"
 #include "support/viewer_fixture.h"
 
-#include <QDir>
+#include <QBuffer>
+#include <QImage>
 #include <QPixmap>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <functional>
@@ -159,26 +158,50 @@ TEST_F(Animation, StopsOnEachEventAndLeavesTheStateOfAStillPicture)
     EXPECT_FALSE(animation().playing());
 }
 
-// An animated WebP made by libwebp's own tool: red for 50 ms, then green for 100 ms.
+// An animated WebP of the given frames, each a still WebP written by Qt wrapped in an animation
+// frame chunk, shown for its duration, played for ever.
+QByteArray animatedWebp(const std::vector<std::pair<QRgb, int>>& frames)
+{
+    const auto u24 = [](QByteArray& out, int v) {
+        out.append(char(v & 0xff)).append(char(v >> 8 & 0xff)).append(char(v >> 16 & 0xff));
+    };
+    const auto chunk = [](const char* fourcc, const QByteArray& body) {
+        QByteArray out(fourcc, 4);
+        testing_support::appendU32(out, body.size());
+        out += body;
+        if (body.size() % 2)
+            out.append('\0');
+        return out;
+    };
+    QByteArray vp8x("\x02\0\0\0", 4), anim("\0\0\0\0\0\0", 6), body;
+    u24(vp8x, whole.width() - 1);
+    u24(vp8x, whole.height() - 1);
+    for (const auto& [colour, duration] : frames) {
+        QImage image(whole.size(), QImage::Format_RGB32);
+        image.fill(colour);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "WEBP", 100); // lossless
+        const QByteArray still = buffer.data();
+        QByteArray frame;
+        u24(frame, 0);
+        u24(frame, 0);
+        u24(frame, whole.width() - 1);
+        u24(frame, whole.height() - 1);
+        u24(frame, duration);
+        frame.append(char(0x02)); // drawn over nothing: no blending, no disposal
+        frame += still.mid(12); // its image chunk
+        body += chunk("ANMF", frame);
+    }
+    const QByteArray inside = QByteArray("WEBP") + chunk("VP8X", vp8x) + chunk("ANIM", anim) + body;
+    QByteArray out("RIFF");
+    testing_support::appendU32(out, inside.size());
+    return out + inside;
+}
+
 TEST_F(Animation, AnAnimatedWebpPlaysToo)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("img2webp"));
-    if (tool.isEmpty())
-        GTEST_SKIP() << "img2webp (Debian's webp package) is needed to make the fixture";
-    const QDir dir(folder());
-    testing_support::writePicture(folder(), QStringLiteral("r.bmp"), 30, 20, Qt::red);
-    testing_support::writePicture(folder(), QStringLiteral("g.bmp"), 30, 20, Qt::green);
-    QImage(dir.filePath(QStringLiteral("r.bmp"))).save(dir.filePath(QStringLiteral("r.png")));
-    QImage(dir.filePath(QStringLiteral("g.bmp"))).save(dir.filePath(QStringLiteral("g.png")));
-    QFile::remove(dir.filePath(QStringLiteral("r.bmp")));
-    QFile::remove(dir.filePath(QStringLiteral("g.bmp")));
-    ASSERT_EQ(
-        QProcess::execute(tool,
-            { QStringLiteral("-loop"), QStringLiteral("0"), QStringLiteral("-d"),
-                QStringLiteral("50"), dir.filePath(QStringLiteral("r.png")), QStringLiteral("-d"),
-                QStringLiteral("100"), dir.filePath(QStringLiteral("g.png")), QStringLiteral("-o"),
-                dir.filePath(QStringLiteral("0.webp")) }),
-        0);
+    writeFile(folder(), QStringLiteral("0.webp"), animatedWebp({ { red, 50 }, { green, 100 } }));
     auto& v = makeView();
     ASSERT_EQ(v.File1.List(0), QStringLiteral("0.webp"));
     ASSERT_TRUE(v.File1.setSelected(0));
