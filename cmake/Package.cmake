@@ -23,8 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://lumivue.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries: Qt's Wayland platform, so that the viewer runs natively on a Wayland
-# desktop, and the fonts metafiles and the windows are drawn with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-liberation, fonts-dejavu-core")
+# desktop, Qt's WebP and TIFF readers, and the fonts metafiles and the windows are drawn with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-wayland, qt6-image-formats-plugins, fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-extra, fonts-droid-fallback")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer and slide show for folders of pictures")
