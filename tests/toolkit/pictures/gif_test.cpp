@@ -125,6 +125,7 @@ TEST(GifFirstFrame, DecodesEveryCodeAsQtsReaderDoes)
 {
     QRandomGenerator random(20);
     std::vector<QRgb> colours;
+    colours.reserve(256);
     for (int i = 0; i < 256; ++i)
         colours.push_back(qRgb(i, 255 - i, (i * 37) % 256));
     struct Case

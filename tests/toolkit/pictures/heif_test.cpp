@@ -46,7 +46,7 @@ protected:
     bool avif() const { return GetParam(); }
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -55,7 +55,7 @@ protected:
     QByteArray file(HeifPicture p)
     {
         p.avif = avif();
-        const QByteArray bytes = heifFile(p);
+        QByteArray bytes = heifFile(p);
         EXPECT_FALSE(bytes.isEmpty()) << "the encoder refused the fixture";
         return bytes;
     }

@@ -64,7 +64,7 @@ struct CodeTable
 };
 
 // Writes the string of `code` at `out`, cut at `room` indices.
-qint64 emit(const CodeTable& table, int code, quint8* out, qint64 room)
+qint64 writeString(const CodeTable& table, int code, quint8* out, qint64 room)
 {
     const int length = table.length[size_t(code)];
     for (int k = length - 1; k >= 0; --k) {
@@ -121,7 +121,7 @@ qint64 decodeIndices(BlockReader& blocks, int minimumCodeSize, quint8* out, qint
         } else if (code >= next) {
             break;
         }
-        produced += emit(table, code, out + produced, count - produced);
+        produced += writeString(table, code, out + produced, count - produced);
         previous = code;
     }
     codes.finish();
