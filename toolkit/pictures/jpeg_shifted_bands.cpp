@@ -171,13 +171,19 @@ std::vector<BandJpeg> shiftedBands(
         band.ends = r.held > r.end;
         const DcSums dc = rows[size_t(r.first)].dc;
         band.make = [data, &layout, primed, dc, from, to](BandJpeg& self) {
-            BitWriter out(qsizetype((to - from) / 8 + (to - from) / 512 + 4096));
+            // The first band's data starts where the file's does: it is the file's own up to the
+            // byte where the band ends, then that byte's bits of the band, padded.
+            const BitPosition copied = primed ? from : to / 8 * 8;
+            BitWriter out(qsizetype((to - copied) / 8 + (to - copied) / 512 + 4096));
             if (primed && !writePrimingRow(out, layout, dc))
                 return false;
-            copyBits(out, data, from, to);
+            copyBits(out, data, copied, to);
             self.bits = out.finish();
-            self.entropy = { { reinterpret_cast<const unsigned char*>(self.bits.constData()),
-                size_t(self.bits.size()) } };
+            self.entropy.clear();
+            if (!primed)
+                self.entropy.push_back({ data + from / 8, size_t(copied / 8 - from / 8) });
+            self.entropy.push_back({ reinterpret_cast<const unsigned char*>(self.bits.constData()),
+                size_t(self.bits.size()) });
             return true;
         };
         bands.push_back(std::move(band));
