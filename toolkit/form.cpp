@@ -15,7 +15,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -23,6 +22,11 @@
 namespace tk {
 
 namespace {
+// Milliseconds with no further change of the client area's size after which it has settled:
+// longer than a window manager takes between the steps of a maximise or a full screen, and
+// than a drag's steps.
+constexpr long long resizeSettleTime = 100;
+
 class FormWindow final : public QMainWindow
 {
 public:
@@ -120,6 +124,8 @@ Form::Form(FormStyle style)
     , m_client(new ClientArea(m_window))
 {
     static_cast<ClientArea*>(m_client)->resized = [this] { resizeSettling(); };
+    resizeSettle.setInterval(resizeSettleTime);
+    resizeSettle.OnTimer = [this] { resizeSettled(); };
     m_window->setCentralWidget(m_client);
     new FocusFrame(m_client);
     if (style == FormStyle::Main)
@@ -245,14 +251,14 @@ void Form::resizeSettling()
 {
     if (m_loaded && !programEnded())
         dispatch([this] { Form_Resizing(); });
-    if (std::exchange(m_resizeAsked, true))
-        return;
-    QTimer::singleShot(0, m_client, [this] { resizeSettled(); });
+    // Each size passed through starts the wait afresh.
+    resizeSettle.setEnabled(false);
+    resizeSettle.setEnabled(true);
 }
 
 void Form::resizeSettled()
 {
-    m_resizeAsked = false;
+    resizeSettle.setEnabled(false);
     if (m_client->size() == m_settledSize || !m_loaded || programEnded())
         return;
     m_settledSize = m_client->size();

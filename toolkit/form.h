@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/control.h"
+#include "toolkit/timer.h"
 #include "toolkit/window_input.h"
 
 #include <QImage>
@@ -62,6 +63,9 @@ public:
     void setFullScreen(bool fullScreen);
 
     QWidget* containerWidget() const override { return m_client; }
+    /// Runs Form_Resize when it ends, enabled by each change of the client area's size; tests
+    /// fire it with tick(), having no real timers.
+    Timer resizeSettle;
     QWidget* window() const;
     QMenuBar* menuBar() const;
 
@@ -97,8 +101,8 @@ protected:
     virtual void Form_Unload(std::int16_t& cancel) { (void)cancel; }
     virtual void Form_KeyPress(std::int16_t& keyAscii) { (void)keyAscii; }
     /// Runs once the client area's size has settled after a change (a resize, maximise,
-    /// restore or full screen): when the program is next idle, at the size it has then, so
-    /// that sizes passed through on the way are not seen.
+    /// restore or full screen): a tenth of a second after the last change, at the size it has
+    /// then, so that sizes passed through on the way are not seen.
     virtual void Form_Resize() { }
     /// Runs at each size the client area passes through on its way, before Form_Resize: for
     /// what is cheap to follow at once.
@@ -123,7 +127,7 @@ private:
     bool unloadRequested();
     QShortcut* keyShortcut(int key, Button& button);
     QSize clientSize() const;
-    /// Asks for Form_Resize when the program is next idle, unless it is asked for already.
+    /// Follows a size passed through and waits afresh for the size to settle.
     void resizeSettling();
     void resizeSettled();
 
@@ -134,7 +138,6 @@ private:
     QObject* m_inputFilter = nullptr;
     QShortcut* m_cancelKey = nullptr;
     QSize m_settledSize;
-    bool m_resizeAsked = false;
     bool m_loaded = false;
     bool m_maximised = false;
 };

@@ -109,6 +109,8 @@ void ViewerTest::settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    if (m_view)
+        m_view->resizeSettle.tick();
 }
 
 viewer::SlideView& ViewerTest::makeView()

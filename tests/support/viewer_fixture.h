@@ -49,8 +49,9 @@ protected:
     /// Gives the window a restored client area of this size and lets the change settle, as
     /// when the user has resized the window.
     void setClientArea(int width, int height);
-    /// Lets a change of the window's size or state settle, as the program's idle time does.
-    static void settle();
+    /// Lets a change of the window's size or state settle: the events it brings are taken and
+    /// the wait for the size to settle ends.
+    void settle();
     /// A picture fitted while fitting: its size and place in the client area, which is the
     /// viewing area the overhang rule then measures against, so that no scroll bar shows.
     void expectFitted(QSize size, QPoint place, const char* what);

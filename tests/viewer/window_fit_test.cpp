@@ -2,6 +2,7 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -56,11 +57,15 @@ TEST_F(WindowFit, AResizeFitsTheShownPictureAgainOnceItHasSettled)
     };
     for (const auto& p : passed) {
         v.window()->resize(p.client + frame);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(v.resizeSettle.Enabled());
         expectFitted(p.size, p.place, "on the way");
         EXPECT_EQ(v.Picture2.picture().image().cacheKey(), held);
         EXPECT_EQ(v.Picture2.picture().width(), 900);
     }
     settle();
+    EXPECT_FALSE(v.resizeSettle.Enabled());
+    EXPECT_EQ(v.resizeSettle.Interval(), 100);
     expectFitted({ 600, 400 }, { 0, 200 }, "settled at 600x800");
     EXPECT_EQ(v.Picture2.picture().width(), 600);
     EXPECT_EQ(v.Picture2.scale(), 1);
