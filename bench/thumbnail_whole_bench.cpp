@@ -48,10 +48,11 @@ int main(int argc, char* argv[])
         { "icons holding a PNG of 16000x16000 (its header)", "png.ico",
             iconFile({ { 256, 256, 0, 32, testing_support::claimingPng(16000, 16000) } }) },
         { "icons holding a whole PNG of 4096x4096", "png.ico", testing_support::iconWithPng(4096) },
-        { "icons holding a whole PNG of 2400x2400 (the largest read)", "png.ico",
-            testing_support::iconWithPng(2400) },
-        { "GIFs of a 2400x2400 screen (the largest read)", "screen.gif",
-            testing_support::screenGif(2400, 2400) },
+        { "icons holding a whole PNG of 4000x4000 (about the largest read)", "png.ico",
+            testing_support::iconWithPng(4000) },
+        { "GIFs of a 4000x4000 screen (about the largest read)", "screen.gif",
+            testing_support::screenGif(4000, 4000) },
+        { "icons holding a whole PNG of 2400x2400", "png.ico", testing_support::iconWithPng(2400) },
     };
     std::printf("Entering thumbnail mode on a folder of %d pictures, files in the page cache, "
                 "offscreen platform, median of %d runs, %d worker threads: the time the "
@@ -73,7 +74,7 @@ int main(int argc, char* argv[])
         int shown = 0;
         for (const tk::Image* image : view.images)
             shown += image->picture().isEmpty() ? 0 : 1;
-        std::printf("  %-58s %8.1f ms, %2d of %d shown\n", page.what, ms, shown, pictures);
+        std::printf("  %-64s %8.1f ms, %2d of %d shown\n", page.what, ms, shown, pictures);
     }
     return 0;
 }

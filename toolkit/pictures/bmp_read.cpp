@@ -1,5 +1,7 @@
 #include "toolkit/pictures/bmp_read.h"
 
+#include "toolkit/pictures/decoded_limit.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -60,6 +62,10 @@ std::optional<Layout> layoutOf(const HeaderReader& read)
     layout.size = QSize(int(width), int(height < 0 ? -height : height));
     layout.offset = le(bytes, 10, 4);
     const qint64 stride = (width * bits + 31) / 32 * 4;
+    // Rows of more than the largest picture hold no picture the program shows: nothing is
+    // padded, nor read, for them.
+    if (stride * layout.size.height() > maxDecodedBytes)
+        return std::nullopt;
     layout.rowsEnd = rowsStart(bytes, core, bits, compression) + stride * layout.size.height();
     // Qt reads the rows of 1, 16, 24 and 32 bits whatever the compression says, those of 4 and
     // 8 bits only when they are not compressed, and none of other depths.

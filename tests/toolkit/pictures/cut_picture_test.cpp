@@ -184,4 +184,16 @@ TEST(CutPicture, ANegativeWidthIsRefusedWithoutPadding)
     }
 }
 
+// A header whose rows would be larger than any picture the program shows, though its sides pass
+// for one: nothing is padded for rows that cannot be, and nothing is read.
+TEST(CutPicture, RowsBeyondTheLargestPictureAreNotPadded)
+{
+    for (const int height : { 1, 3 }) {
+        Bmp b = cutBmp(24, 4, height, 0, false);
+        b.width = 0x7fffffff;
+        b.claimedPixelBytes = 0;
+        EXPECT_FALSE(tk::decodePicture(QStringLiteral("wide.bmp"), bmpFile(b), QSize()));
+    }
+}
+
 } // namespace
