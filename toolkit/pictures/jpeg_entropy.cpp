@@ -69,7 +69,7 @@ HuffmanCodes::HuffmanCodes(const HuffmanTable& table)
             return;
         }
         for (int i = 0; i < count && length <= fastBits; ++i) {
-            const int symbol = m_symbols[size_t(index + i)];
+            const int symbol = m_symbols[size_t(index) + size_t(i)];
             const int first = (code + i) << (fastBits - length);
             const int span = 1 << (fastBits - length);
             std::fill(m_fast.begin() + first, m_fast.begin() + first + span,
@@ -91,7 +91,7 @@ int HuffmanCodes::decodeLong(BitReader& bits) const
         const auto code = qint32(bits.peek(length));
         if (code <= m_maxCode[size_t(length)]) {
             bits.skip(length);
-            return m_symbols[size_t(m_offset[size_t(length)] + code)];
+            return m_symbols[size_t(qint64(m_offset[size_t(length)]) + code)];
         }
     }
     return -1;

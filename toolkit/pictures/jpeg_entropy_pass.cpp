@@ -135,6 +135,7 @@ std::optional<std::vector<RowStart>> rowStarts(
         shares.push_back(k == threads ? BitPosition(layout.entropyEnd) * 8
                                       : shareStart(data, layout, k, threads));
     std::vector<Path> paths;
+    paths.reserve(size_t(threads));
     for (int k = 0; k < threads; ++k)
         paths.emplace_back(data, layout.entropyEnd, shares[size_t(k)]);
     const auto each = [&](const std::function<void(size_t)>& work, size_t count) {

@@ -293,7 +293,7 @@ TEST(JpegBands, ABandWhoseDataDoesNotEndWhereItsRowsDoFails)
     };
     EXPECT_TRUE(decode(*rows));
     // The first band's data ends where the row after its overlap row starts.
-    const size_t end = size_t(layout->mcuRows / 2 + 1);
+    const size_t end = size_t(layout->mcuRows / 2) + 1;
     for (const int shift : { -400, -80, 80, 400 }) {
         SCOPED_TRACE(shift);
         std::vector<tk::jpeg::RowStart> moved = *rows;
