@@ -61,7 +61,7 @@ class PictureFormat : public ::testing::Test
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = QDir(m_dir.path()).filePath(name);
+        QString path = QDir(m_dir.path()).filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
