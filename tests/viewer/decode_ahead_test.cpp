@@ -122,10 +122,26 @@ protected:
 
 using Action = std::function<void(DecodeAhead&, viewer::SlideView&)>;
 
+// Where the viewer guesses a step's picture and reads it ahead: the entry of Next and of a tick
+// at full size, and the pages of Next, Prev and a tick. A jump, a mode or a size it cannot
+// know before, and Prev at full size finds the picture it left, kept rather than read.
+enum class Guessed { Never, InBothModes, InThumbnailMode };
+
+struct Step
+{
+    Step(Action action, Guessed where = Guessed::Never) // NOLINT(google-explicit-constructor)
+        : act(std::move(action))
+        , guessed(where)
+    {
+    }
+    Action act;
+    Guessed guessed;
+};
+
 struct Script
 {
     const char* name;
-    std::vector<Action> steps;
+    std::vector<Step> steps;
 };
 
 void click(viewer::SlideView& v, int i)
@@ -133,9 +149,12 @@ void click(viewer::SlideView& v, int i)
     v.File1.setSelected(i);
 }
 
-const Action next = [](DecodeAhead&, viewer::SlideView& v) { v.cmdNext.press(); };
-const Action prev = [](DecodeAhead&, viewer::SlideView& v) { v.cmdPrevious.press(); };
-const Action tick = [](DecodeAhead&, viewer::SlideView& v) { v.Timer1.tick(); };
+const Step next { [](DecodeAhead&, viewer::SlideView& v) { v.cmdNext.press(); },
+    Guessed::InBothModes };
+const Step prev { [](DecodeAhead&, viewer::SlideView& v) { v.cmdPrevious.press(); },
+    Guessed::InThumbnailMode };
+const Step tick { [](DecodeAhead&, viewer::SlideView& v) { v.Timer1.tick(); },
+    Guessed::InBothModes };
 const Action thumbs = [](DecodeAhead&, viewer::SlideView& v) { v.cmdThumbs.press(); };
 const Action fit = [](DecodeAhead&, viewer::SlideView& v) { v.FitPicture(); };
 const Action actual = [](DecodeAhead&, viewer::SlideView& v) { v.ActualSize(); };
@@ -166,6 +185,50 @@ namespace {
 const Action show = [](DecodeAhead& t, viewer::SlideView& v) {
     static_cast<DecodeAheadScripts&>(t).startShow(v);
 };
+
+// What the view shows: the full-size picture's file, or the names of a thumbnail page.
+std::vector<QString> shownFiles(const viewer::SlideView& v)
+{
+    if (!v.Thumbs)
+        return { v.Dir1.Path() + QLatin1Char('/') + v.File1.FileName() };
+    std::vector<QString> names;
+    for (const tk::Label* caption : v.captions)
+        names.push_back(caption->Caption());
+    return names;
+}
+
+// What was read ahead for the next step, as shownFiles would give it: the full-size picture,
+// and the pages of Next and of Prev.
+std::vector<std::vector<QString>> readAhead(const viewer::SlideView& v)
+{
+    if (!v.Thumbs) {
+        const QString file = v.pictureAhead.aheadFile();
+        if (file.isEmpty())
+            return {};
+        return { { file } };
+    }
+    std::vector<std::vector<QString>> pages;
+    for (const tk::PageAhead::Page& page : v.pageAhead.pagesAhead()) {
+        std::vector<QString> names;
+        for (const QString& file : page)
+            names.push_back(QFileInfo(file).fileName());
+        pages.push_back(names);
+    }
+    return pages;
+}
+
+// A guessed step from an entry on screen that shows a picture or a page other than the one
+// there shows what was read ahead for it; staying where it is needs no read.
+void expectShownWasReadAhead(const std::vector<QString>& before,
+    const std::vector<std::vector<QString>>& ahead, bool sameMode, const viewer::SlideView& v)
+{
+    const std::vector<QString> shown = shownFiles(v);
+    if (!sameMode || shown == before)
+        return;
+    EXPECT_NE(std::find(ahead.begin(), ahead.end(), shown), ahead.end())
+        << "shown: " << shown.front().toStdString() << ", read ahead: "
+        << (ahead.empty() ? std::string("nothing") : ahead.front().front().toStdString());
+}
 } // namespace
 
 TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasReadAhead)
@@ -199,7 +262,16 @@ TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasR
             auto& v = makeAheadView();
             for (size_t s = 0; s < script.steps.size(); ++s) {
                 SCOPED_TRACE(testing::Message() << "step " << s << ", ahead " << int(ahead));
-                script.steps[s](*this, v);
+                const std::vector<QString> before = shownFiles(v);
+                const std::vector<std::vector<QString>> guessed = readAhead(v);
+                const bool thumbs = v.Thumbs;
+                const bool onScreen = v.File1.ListIndex() >= 0;
+                const Step& step = script.steps[s];
+                step.act(*this, v);
+                const bool wasGuessed = step.guessed == Guessed::InBothModes
+                    || (step.guessed == Guessed::InThumbnailMode && thumbs);
+                if (ahead == Ahead::Finished && onScreen && wasGuessed)
+                    expectShownWasReadAhead(before, guessed, thumbs == v.Thumbs, v);
                 const Observed seen = observe(v);
                 if (ahead == Ahead::Forgotten)
                     expected.push_back(seen);
