@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +109,24 @@ TEST(TaskGroup, ATaskMayWaitForAGroupOfItsOwn)
     group.wait();
     for (int i = 0; i < outer; ++i)
         EXPECT_EQ(ended[size_t(i)], inner);
+}
+
+// Work that may wait a long time is handed to a decoding thread, never run on the thread that
+// hands it over, and its group waits for it as for any task.
+TEST(TaskGroup, ATaskTriedRunsOnADecodingThreadAndIsWaitedFor)
+{
+    const std::thread::id here = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool ended = false;
+    tk::TaskGroup group;
+    ASSERT_TRUE(group.tryRun([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ranOn = std::this_thread::get_id();
+        ended = true;
+    }));
+    group.wait();
+    EXPECT_TRUE(ended);
+    EXPECT_NE(ranOn, here);
 }
 
 } // namespace

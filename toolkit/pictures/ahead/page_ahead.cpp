@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/ahead/picture_batch.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <QObject>
 #include <QSet>
@@ -9,14 +10,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tk {
 
-// The reading thread and what it shares with the user-interface thread, all under the mutex.
-// A read asked for before `generation` last went up is thrown away when it ends.
+// The reader on a decoding thread and what it shares with the user-interface thread, all under
+// the mutex. A read asked for before `generation` last went up is thrown away when it ends.
 struct PageAhead::Worker
 {
     std::mutex mutex;
@@ -26,19 +25,41 @@ struct PageAhead::Worker
     std::optional<QString> reading;
     std::vector<std::pair<QString, Read>> finished;
     unsigned long generation = 0;
-    bool quit = false;
-    std::thread thread;
+    // Whether a reader runs: it reads what is wanted, one file after another, and ends when
+    // nothing is.
+    bool serving = false;
+    // Last, so that it waits for the reader before anything the reader uses goes.
+    TaskGroup reader;
 
-    void run();
+    void serve();
+    /// Starts a reader for what is now wanted, unless one runs; false when no thread is free.
+    bool startServing();
 };
 
-void PageAhead::Worker::run()
+bool PageAhead::Worker::startServing()
+{
+    {
+        const std::lock_guard lock(mutex);
+        if (serving || wanted.empty())
+            return true;
+        serving = true;
+    }
+    if (reader.tryRun([this] { serve(); }))
+        return true;
+    const std::lock_guard lock(mutex);
+    serving = false;
+    return false;
+}
+
+void PageAhead::Worker::serve()
 {
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [&] { return quit || !wanted.empty(); });
-        if (quit)
+        if (wanted.empty()) {
+            serving = false;
+            changed.notify_all();
             return;
+        }
         const QString path = wanted.front();
         wanted.pop_front();
         const QSize readSize = size;
@@ -60,16 +81,13 @@ PageAhead::PageAhead()
 {
 }
 
+// The worker waits for the read in progress as it goes; nothing more is read.
 PageAhead::~PageAhead()
 {
-    if (!m_worker || !m_worker->thread.joinable())
+    if (!m_worker)
         return;
-    {
-        const std::lock_guard lock(m_worker->mutex);
-        m_worker->quit = true;
-    }
-    m_worker->changed.notify_all();
-    m_worker->thread.join();
+    const std::lock_guard lock(m_worker->mutex);
+    m_worker->wanted.clear();
 }
 
 std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize size)
@@ -185,9 +203,11 @@ void PageAhead::runIdleRequest()
     if (!target)
         return;
     const std::vector<Page> pages = target();
-    Worker* const w = pages.empty() ? nullptr : startedWorker();
-    if (!w)
+    if (pages.empty())
         return;
+    if (!m_worker)
+        m_worker = std::make_unique<Worker>();
+    Worker* const w = m_worker.get();
     if (m_idleSize != m_size) {
         drop();
         m_size = m_idleSize;
@@ -203,31 +223,24 @@ void PageAhead::runIdleRequest()
     // picture being read is not asked for again.
     std::deque<QString> wanted;
     QSet<QString> asked;
-    const std::lock_guard lock(w->mutex);
-    for (const Page& page : pages) {
-        for (const QString& path : page) {
-            if (asked.contains(path) || path == w->reading || heldPicture(path))
-                continue;
-            asked.insert(path);
-            wanted.push_back(path);
+    {
+        const std::lock_guard lock(w->mutex);
+        for (const Page& page : pages) {
+            for (const QString& path : page) {
+                if (asked.contains(path) || path == w->reading || heldPicture(path))
+                    continue;
+                asked.insert(path);
+                wanted.push_back(path);
+            }
         }
-    }
-    w->wanted = std::move(wanted);
-    w->size = m_size;
-    w->changed.notify_all();
-}
-
-PageAhead::Worker* PageAhead::startedWorker()
-{
-    if (!m_worker) {
-        m_worker = std::make_unique<Worker>();
-        try {
-            m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
-        } catch (const std::system_error&) {
-        }
+        w->wanted = std::move(wanted);
+        w->size = m_size;
     }
     // Without a thread nothing is read ahead: every page is read when it is asked for.
-    return m_worker->thread.joinable() ? m_worker.get() : nullptr;
+    if (!w->startServing()) {
+        const std::lock_guard lock(w->mutex);
+        w->wanted.clear();
+    }
 }
 
 std::vector<QString> PageAhead::heldFiles() const

@@ -63,8 +63,6 @@ private:
     /// Moves the reads the worker finished into the held ones.
     void takeFinished();
     void runIdleRequest();
-    /// The worker, started if need be; nothing when no thread can be started.
-    Worker* startedWorker();
 
     std::unique_ptr<QObject> m_context;
     std::unique_ptr<Worker> m_worker;
