@@ -320,28 +320,33 @@ TEST_F(DecodeAhead, APictureReadAheadIsTakenOnlyForTheSizeItWasReadFor)
     ahead.prepare(path(1), area);
     tk::finishWorkAhead();
     ASSERT_EQ(ahead.aheadFile(), path(1));
-    std::optional<tk::Picture> own = ahead.load(path(1));
+    std::optional<tk::PictureRead> own = ahead.load(path(1));
     ASSERT_TRUE(own.has_value());
-    EXPECT_EQ(own->image().size(), QSize(760, 510));
+    EXPECT_EQ(own->picture.image().size(), QSize(760, 510));
 
     ahead.prepare(path(2), area);
     tk::finishWorkAhead();
-    std::optional<tk::Picture> fitted = ahead.load(path(2), area);
+    std::optional<tk::PictureRead> fitted = ahead.load(path(2), area);
     ASSERT_TRUE(fitted.has_value());
-    EXPECT_EQ(fitted->image().size(), QSize(753, 503)); // 770x515 scaled by 753/770
-    EXPECT_EQ(fitted->image().pixelColor(376, 254), colours[2]);
+    EXPECT_EQ(fitted->picture.image().size(), QSize(753, 503)); // 770x515 scaled by 753/770
+    EXPECT_EQ(fitted->picture.image().pixelColor(376, 254), colours[2]);
+    // The read tells the size and the scale it was decoded at.
+    EXPECT_EQ(fitted->natural, QSize(770, 515));
+    EXPECT_DOUBLE_EQ(fitted->scale, 753.0 / 770);
+    EXPECT_EQ(own->natural, QSize(760, 510));
+    EXPECT_DOUBLE_EQ(own->scale, 1);
     EXPECT_EQ(ahead.aheadFile(), QString());
-    std::optional<tk::Picture> ownAgain = ahead.load(path(2));
+    std::optional<tk::PictureRead> ownAgain = ahead.load(path(2));
     ASSERT_TRUE(ownAgain.has_value());
-    EXPECT_EQ(ownAgain->image().size(), QSize(770, 515));
+    EXPECT_EQ(ownAgain->picture.image().size(), QSize(770, 515));
 
     // A picture that fits already is read at its own size.
     writePicture(folder(), name(3), 300, 200, colours[4]);
     ahead.prepare(path(3), area);
     tk::finishWorkAhead();
-    std::optional<tk::Picture> small = ahead.load(path(3), area);
+    std::optional<tk::PictureRead> small = ahead.load(path(3), area);
     ASSERT_TRUE(small.has_value());
-    EXPECT_EQ(small->image().size(), QSize(300, 200));
+    EXPECT_EQ(small->picture.image().size(), QSize(300, 200));
 }
 
 TEST_F(DecodeAhead, WhileFittingTheNextPictureIsReadAheadFitted)

@@ -4,6 +4,7 @@
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_read.h"
 #include "toolkit/pictures/task_group.h"
 
 #include <QSize>
@@ -50,7 +51,7 @@ public:
     /// before when its file is unchanged and it was read for the same `fitInto`, else a fresh
     /// read here, which shows its top rows to `first` before the rest is decoded, where it can.
     /// Waits for the worker only when it is reading this very file.
-    std::optional<Picture> load(
+    std::optional<PictureRead> load(
         const QString& path, QSize fitInto = {}, const FirstRows& first = {});
 
     /// Reads a file ahead on the worker thread, in place of what was ahead before.
@@ -91,7 +92,7 @@ private:
     std::shared_ptr<Job> finishJob();
     void runIdleRequest();
     /// Shows `held` in place of the picture shown, which is kept where it fits.
-    const Picture& showHeld(Held held);
+    PictureRead showHeld(Held held);
 
     std::unique_ptr<QObject> m_context;
     std::optional<Held> m_shown;
