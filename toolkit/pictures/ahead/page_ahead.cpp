@@ -4,7 +4,6 @@
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/task_group.h"
 
-#include <QObject>
 #include <QSet>
 
 #include <condition_variable>
@@ -76,10 +75,7 @@ void PageAhead::Worker::serve()
     }
 }
 
-PageAhead::PageAhead()
-    : m_context(std::make_unique<QObject>())
-{
-}
+PageAhead::PageAhead() = default;
 
 // The worker waits for the read in progress as it goes; nothing more is read.
 PageAhead::~PageAhead()
@@ -186,31 +182,19 @@ void PageAhead::takeFinished()
 
 void PageAhead::prepareWhenIdle(std::function<std::vector<Page>()> target, QSize size)
 {
-    m_idleTarget = std::move(target);
-    m_idleSize = size;
-    if (m_idlePosted)
-        return;
-    m_idlePosted = true;
-    QMetaObject::invokeMethod(
-        m_context.get(), [this] { runIdleRequest(); }, Qt::QueuedConnection);
+    m_idle.post([this, target = std::move(target), size] { readAhead(target(), size); });
 }
 
-void PageAhead::runIdleRequest()
+void PageAhead::readAhead(const std::vector<Page>& pages, QSize size)
 {
-    m_idlePosted = false;
-    const std::function<std::vector<Page>()> target = std::move(m_idleTarget);
-    m_idleTarget = nullptr;
-    if (!target)
-        return;
-    const std::vector<Page> pages = target();
     if (pages.empty())
         return;
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
     Worker* const w = m_worker.get();
-    if (m_idleSize != m_size) {
+    if (size != m_size) {
         drop();
-        m_size = m_idleSize;
+        m_size = size;
     }
     takeFinished();
     m_pagesAhead = pages;
@@ -251,7 +235,7 @@ std::vector<QString> PageAhead::heldFiles() const
 
 void PageAhead::drop()
 {
-    m_idleTarget = nullptr;
+    m_idle.cancel();
     m_held.clear();
     m_loaded.clear();
     m_pagesAhead.clear();
@@ -266,7 +250,7 @@ void PageAhead::drop()
 
 bool PageAhead::busy() const
 {
-    if (m_idlePosted)
+    if (m_idle.posted())
         return true;
     if (!m_worker)
         return false;

@@ -237,25 +237,11 @@ void PictureAhead::handOver(const std::shared_ptr<Job>& job)
 
 void PictureAhead::prepareWhenIdle(std::function<QString()> target, QSize fitInto)
 {
-    m_idleTarget = std::move(target);
-    m_idleFitInto = fitInto;
-    if (m_idlePosted)
-        return;
-    m_idlePosted = true;
-    QMetaObject::invokeMethod(
-        m_context.get(), [this] { runIdleRequest(); }, Qt::QueuedConnection);
-}
-
-void PictureAhead::runIdleRequest()
-{
-    m_idlePosted = false;
-    const std::function<QString()> target = std::move(m_idleTarget);
-    m_idleTarget = nullptr;
-    if (!target)
-        return;
-    const QString path = target();
-    if (!path.isEmpty())
-        prepare(path, m_idleFitInto);
+    m_idle.post([this, target = std::move(target), fitInto] {
+        const QString path = target();
+        if (!path.isEmpty())
+            prepare(path, fitInto);
+    });
 }
 
 QString PictureAhead::aheadFile() const
@@ -272,7 +258,7 @@ void PictureAhead::dropAhead()
     m_ready.reset();
     m_kept.drop();
     m_pending.reset();
-    m_idleTarget = nullptr;
+    m_idle.cancel();
     if (m_job)
         m_job->wanted = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/pictures/ahead/idle_request.h"
 #include "toolkit/pictures/ahead/kept_picture.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/first_rows.h"
@@ -72,7 +73,7 @@ public:
     /// Forgets the picture shown as well.
     void dropAll();
 
-    bool busy() const override { return m_job || m_idlePosted; }
+    bool busy() const override { return m_job || m_idle.posted(); }
     void settle() override;
 
 private:
@@ -90,7 +91,6 @@ private:
     void handOver(const std::shared_ptr<Job>& job);
     /// Waits for the read in progress and takes it off the worker.
     std::shared_ptr<Job> finishJob();
-    void runIdleRequest();
     /// Shows `held` in place of the picture shown, which is kept where it fits.
     PictureRead showHeld(Held held);
 
@@ -101,9 +101,7 @@ private:
     std::shared_ptr<Job> m_job;
     TaskGroup m_worker;
     std::optional<Request> m_pending;
-    std::function<QString()> m_idleTarget;
-    QSize m_idleFitInto;
-    bool m_idlePosted = false;
+    IdleRequest m_idle;
 };
 
 /// Runs the idle requests and waits for every read ahead, handing each result over, until
