@@ -264,14 +264,14 @@ TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasR
                 SCOPED_TRACE(testing::Message() << "step " << s << ", ahead " << int(ahead));
                 const std::vector<QString> before = shownFiles(v);
                 const std::vector<std::vector<QString>> guessed = readAhead(v);
-                const bool thumbs = v.Thumbs;
+                const bool inThumbs = v.Thumbs;
                 const bool onScreen = v.File1.ListIndex() >= 0;
                 const Step& step = script.steps[s];
                 step.act(*this, v);
                 const bool wasGuessed = step.guessed == Guessed::InBothModes
-                    || (step.guessed == Guessed::InThumbnailMode && thumbs);
+                    || (step.guessed == Guessed::InThumbnailMode && inThumbs);
                 if (ahead == Ahead::Finished && onScreen && wasGuessed)
-                    expectShownWasReadAhead(before, guessed, thumbs == v.Thumbs, v);
+                    expectShownWasReadAhead(before, guessed, inThumbs == v.Thumbs, v);
                 const Observed seen = observe(v);
                 if (ahead == Ahead::Forgotten)
                     expected.push_back(seen);
