@@ -283,6 +283,8 @@ TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
 // twelve costs next to nothing where it took gigabytes; smaller ones are read as before.
 TEST(HostilePicture, ThumbnailsOfPicturesDecodedWholeHaveALimitOfTheirOwn)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     struct Case
     {
         Hostile picture;
