@@ -1,6 +1,7 @@
 #include "toolkit/dispatch.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <map>
@@ -24,7 +25,10 @@ void End()
         auto windows = closers();
         for (auto& [owner, close] : windows)
             close();
-        QCoreApplication::exit(0);
+        // With no event loop running there is none to leave; a quit asked for then would stay
+        // pending in Qt and end the next loop at once, closing a later box as it opens.
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     }
     throw ProgramEnded {};
 }

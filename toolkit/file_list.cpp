@@ -3,6 +3,7 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/folder_read.h"
 #include "toolkit/natural_sort.h"
+#include "toolkit/pictures/task_group.h"
 #include "toolkit/platform/file_name.h"
 
 #include <QAbstractListModel>
@@ -17,8 +18,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -361,13 +360,13 @@ void FileList::refill() const
         m_model->setNames(&m_names);
     }
     // Freeing the names of a large folder takes a while; nothing else holds them. Where no
-    // thread can be started, they are freed here.
+    // decoding thread is free, they are freed here.
     constexpr qsizetype freedHere = 4096;
     if (old.size() > freedHere) {
-        try {
-            std::thread([names = std::move(old)]() mutable { names = {}; }).detach();
-        } catch (const std::system_error&) {
-        }
+        // Lives as long as the program, so it never waits for the names it frees.
+        static tk::TaskGroup* const freeing = new tk::TaskGroup;
+        freeing->tryRun(
+            [names = std::make_shared<QStringList>(std::move(old))]() mutable { names.reset(); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/platform/file_name.h"
 #include "viewer/slide_view.h"
+#include "viewer/step_rules.h"
 #include "viewer/type_boxes.h"
 
 namespace viewer {
@@ -67,7 +68,7 @@ void SlideView::VScroll1_Change()
 void SlideView::File1_Click()
 {
     if (!ManAdvance && !Thumbs && !Timer1.Enabled())
-        Num = File1.ListIndex() == File1.ListCount() - 1 ? 0 : File1.ListIndex() + 1;
+        Num = wrappedNext(File1.ListIndex(), File1.ListCount());
     for (tk::Control* c : typePanel(*this))
         c->setVisible(false);
     for (tk::Control* c : std::initializer_list<tk::Control*> { &Frame2, &Drive1, &Dir1 })
@@ -75,6 +76,8 @@ void SlideView::File1_Click()
     if (!Thumbs) {
         ShowPicture();
         Label1.setCaption(QStringLiteral("Showing: ") + File1.FileName());
+    } else {
+        readPagesAhead(); // the next page starts at the entry chosen
     }
     ManAdvance = false;
 }

@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/number_text.h"
 #include "viewer/slide_view.h"
+#include "viewer/step_rules.h"
 
 namespace viewer {
 
@@ -87,10 +88,9 @@ void SlideView::Timer1_Timer()
     const int count = File1.ListCount();
     if (count == 0)
         return;
-    if (Num < 0 || Num >= count)
-        Num = 0;
+    Num = tickEntry(Num, count);
     File1.setSelected(Num);
-    Num = Num == count - 1 ? 0 : Num + 1;
+    Num = wrappedNext(Num, count);
 }
 
 } // namespace viewer

@@ -228,6 +228,8 @@ private:
     void applyOverhangRule();
     /// Sets each scroll bar's maximum to the picture's overhang, then applies the overhang rule.
     void sizeScrollBars();
+    /// Reads ahead, while the program is idle, the thumbnail pages the next step would fill.
+    void readPagesAhead();
     /// Opens the picture of thumbnail slot k (1 to 11).
     void openSlot(int k);
     /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;

@@ -1,4 +1,5 @@
 #include "viewer/slide_view.h"
+#include "viewer/step_rules.h"
 
 namespace viewer {
 
@@ -26,9 +27,7 @@ void SlideView::cmdNext_Click()
         FillImages();
         return;
     }
-    Num = File1.ListIndex();
-    if (Num != File1.ListCount() - 1)
-        ++Num;
+    Num = nextEntry(File1.ListIndex(), File1.ListCount());
     stepTo(*this, Num);
 }
 
@@ -43,9 +42,7 @@ void SlideView::cmdPrevious_Click()
         FillImages();
         return;
     }
-    Num = File1.ListIndex();
-    if (Num > 0)
-        --Num;
+    Num = previousEntry(File1.ListIndex());
     stepTo(*this, Num);
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/platform/file_name.h"
 #include "viewer/slide_view.h"
+#include "viewer/step_rules.h"
 
 #include <tuple>
 #include <vector>
@@ -11,8 +12,6 @@ namespace {
 // One slot for each thumbnail the window holds, each with its caption.
 constexpr int slotCount = int(std::tuple_size_v<decltype(SlideView::images)>);
 static_assert(std::tuple_size_v<decltype(SlideView::captions)> == slotCount);
-// Pages advance by one entry less than they show: the last slot of a page is the first of the next.
-constexpr int pageStep = slotCount - 1;
 
 const QString noPicturesPrompt = QStringLiteral("Please Select a Directory with Graphics Files.");
 
@@ -29,8 +28,14 @@ std::vector<QString> pagePaths(const SlideView& v, int first)
     return paths;
 }
 
-// Next and a tick fill the page that starts at the selected entry, Prev the one that starts 22
-// entries before the cursor (as ThumbsGoBack steps); nothing outside thumbnail mode.
+// Where Prev's page starts: two pages back from the entry after the page on screen.
+int pageBackStart(int num, int count)
+{
+    return wrappedBack(num, count, 2 * pageStep(slotCount));
+}
+
+// Next and a tick fill the page that starts at the selected entry, Prev the one ThumbsGoBack
+// steps back to; nothing outside thumbnail mode.
 std::vector<tk::PageAhead::Page> pagesAround(const SlideView& v)
 {
     const int count = v.File1.ListCount();
@@ -38,14 +43,8 @@ std::vector<tk::PageAhead::Page> pagesAround(const SlideView& v)
         return {};
     std::vector<tk::PageAhead::Page> pages { pagePaths(v, v.File1.ListIndex()) };
     if (v.Num >= 0 && v.Num < count)
-        pages.push_back(pagePaths(v, ((v.Num - 2 * pageStep) % count + count) % count));
+        pages.push_back(pagePaths(v, pageBackStart(v.Num, count)));
     return pages;
-}
-
-void stepBack(SlideView& v, int steps)
-{
-    for (int i = 0; i < steps; ++i)
-        v.Num = v.Num == 0 ? v.File1.ListCount() - 1 : v.Num - 1;
 }
 } // namespace
 
@@ -99,12 +98,18 @@ void SlideView::FillImages()
         if (k < slotCount - 1)
             CheckNumber();
     }
-    pageAhead.prepareWhenIdle([this] { return pagesAround(*this); }, size);
+    readPagesAhead();
+}
+
+void SlideView::readPagesAhead()
+{
+    pageAhead.prepareWhenIdle(
+        [this] { return pagesAround(*this); }, QSize(Image1.innerWidth(), Image1.innerHeight()));
 }
 
 void SlideView::ThumbsGoBack()
 {
-    stepBack(*this, 2 * pageStep);
+    Num = pageBackStart(Num, File1.ListCount());
     File1.setSelected(Num);
 }
 
@@ -116,12 +121,12 @@ void SlideView::CheckNumber()
 
 void SlideView::AdvanceNo()
 {
-    Num = Num == File1.ListCount() - 1 ? 0 : Num + 1;
+    Num = wrappedNext(Num, File1.ListCount());
 }
 
 void SlideView::BeginThumbSet()
 {
-    stepBack(*this, pageStep);
+    Num = wrappedBack(Num, File1.ListCount(), pageStep(slotCount));
 }
 
 void SlideView::ThumbMode()

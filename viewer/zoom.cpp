@@ -57,10 +57,12 @@ bool playedAtEachSize(const QString& path)
 std::optional<tk::Picture> SlideView::readShown(
     const QString& path, QSize fitInto, const tk::FirstRows& first)
 {
-    if (m_turns == 0)
-        return pictureAhead.load(path, fitInto, first);
-    std::optional<tk::Picture> read = pictureAhead.load(path, fitInto);
-    return read ? std::optional(tk::quarterTurned(*read, m_turns)) : std::nullopt;
+    if (m_turns == 0) {
+        std::optional<tk::PictureRead> read = pictureAhead.load(path, fitInto, first);
+        return read ? std::optional(std::move(read->picture)) : std::nullopt;
+    }
+    const std::optional<tk::PictureRead> read = pictureAhead.load(path, fitInto);
+    return read ? std::optional(tk::quarterTurned(read->picture, m_turns)) : std::nullopt;
 }
 
 bool SlideView::loadShown(const QString& path)

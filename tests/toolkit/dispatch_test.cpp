@@ -1,5 +1,8 @@
 #include "toolkit/dispatch.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -27,6 +30,22 @@ TEST(Dispatch, AnExceptionEscapingAHandlerStopsThereSilently)
     }
     bool ran = false;
     tk::dispatch([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+// Ending the program outside any event loop leaves nothing behind for the loops that run
+// after it, as a test that ends the program leaves nothing for the next test.
+TEST(Dispatch, EndingOutsideAnEventLoopLeavesLaterLoopsRunning)
+{
+    EXPECT_THROW(tk::End(), tk::ProgramEnded);
+    tk::resetProgramEnded();
+    QEventLoop loop;
+    bool ran = false;
+    QTimer::singleShot(0, &loop, [&] {
+        ran = true;
+        loop.quit();
+    });
+    loop.exec();
     EXPECT_TRUE(ran);
 }
 

@@ -122,10 +122,26 @@ protected:
 
 using Action = std::function<void(DecodeAhead&, viewer::SlideView&)>;
 
+// Where the viewer guesses a step's picture and reads it ahead: the entry of Next and of a tick
+// at full size, and the pages of Next, Prev and a tick. A jump, a mode or a size it cannot
+// know before, and Prev at full size finds the picture it left, kept rather than read.
+enum class Guessed { Never, InBothModes, InThumbnailMode };
+
+struct Step
+{
+    Step(Action action, Guessed where = Guessed::Never) // NOLINT(google-explicit-constructor)
+        : act(std::move(action))
+        , guessed(where)
+    {
+    }
+    Action act;
+    Guessed guessed;
+};
+
 struct Script
 {
     const char* name;
-    std::vector<Action> steps;
+    std::vector<Step> steps;
 };
 
 void click(viewer::SlideView& v, int i)
@@ -133,9 +149,12 @@ void click(viewer::SlideView& v, int i)
     v.File1.setSelected(i);
 }
 
-const Action next = [](DecodeAhead&, viewer::SlideView& v) { v.cmdNext.press(); };
-const Action prev = [](DecodeAhead&, viewer::SlideView& v) { v.cmdPrevious.press(); };
-const Action tick = [](DecodeAhead&, viewer::SlideView& v) { v.Timer1.tick(); };
+const Step next { [](DecodeAhead&, viewer::SlideView& v) { v.cmdNext.press(); },
+    Guessed::InBothModes };
+const Step prev { [](DecodeAhead&, viewer::SlideView& v) { v.cmdPrevious.press(); },
+    Guessed::InThumbnailMode };
+const Step tick { [](DecodeAhead&, viewer::SlideView& v) { v.Timer1.tick(); },
+    Guessed::InBothModes };
 const Action thumbs = [](DecodeAhead&, viewer::SlideView& v) { v.cmdThumbs.press(); };
 const Action fit = [](DecodeAhead&, viewer::SlideView& v) { v.FitPicture(); };
 const Action actual = [](DecodeAhead&, viewer::SlideView& v) { v.ActualSize(); };
@@ -166,6 +185,50 @@ namespace {
 const Action show = [](DecodeAhead& t, viewer::SlideView& v) {
     static_cast<DecodeAheadScripts&>(t).startShow(v);
 };
+
+// What the view shows: the full-size picture's file, or the names of a thumbnail page.
+std::vector<QString> shownFiles(const viewer::SlideView& v)
+{
+    if (!v.Thumbs)
+        return { v.Dir1.Path() + QLatin1Char('/') + v.File1.FileName() };
+    std::vector<QString> names;
+    for (const tk::Label* caption : v.captions)
+        names.push_back(caption->Caption());
+    return names;
+}
+
+// What was read ahead for the next step, as shownFiles would give it: the full-size picture,
+// and the pages of Next and of Prev.
+std::vector<std::vector<QString>> readAhead(const viewer::SlideView& v)
+{
+    if (!v.Thumbs) {
+        const QString file = v.pictureAhead.aheadFile();
+        if (file.isEmpty())
+            return {};
+        return { { file } };
+    }
+    std::vector<std::vector<QString>> pages;
+    for (const tk::PageAhead::Page& page : v.pageAhead.pagesAhead()) {
+        std::vector<QString> names;
+        for (const QString& file : page)
+            names.push_back(QFileInfo(file).fileName());
+        pages.push_back(names);
+    }
+    return pages;
+}
+
+// A guessed step from an entry on screen that shows a picture or a page other than the one
+// there shows what was read ahead for it; staying where it is needs no read.
+void expectShownWasReadAhead(const std::vector<QString>& before,
+    const std::vector<std::vector<QString>>& ahead, bool sameMode, const viewer::SlideView& v)
+{
+    const std::vector<QString> shown = shownFiles(v);
+    if (!sameMode || shown == before)
+        return;
+    EXPECT_NE(std::find(ahead.begin(), ahead.end(), shown), ahead.end())
+        << "shown: " << shown.front().toStdString() << ", read ahead: "
+        << (ahead.empty() ? std::string("nothing") : ahead.front().front().toStdString());
+}
 } // namespace
 
 TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasReadAhead)
@@ -199,7 +262,16 @@ TEST_F(DecodeAheadScripts, EveryStepLeavesTheSameStateWhetherOrNotThePictureWasR
             auto& v = makeAheadView();
             for (size_t s = 0; s < script.steps.size(); ++s) {
                 SCOPED_TRACE(testing::Message() << "step " << s << ", ahead " << int(ahead));
-                script.steps[s](*this, v);
+                const std::vector<QString> before = shownFiles(v);
+                const std::vector<std::vector<QString>> guessed = readAhead(v);
+                const bool inThumbs = v.Thumbs;
+                const bool onScreen = v.File1.ListIndex() >= 0;
+                const Step& step = script.steps[s];
+                step.act(*this, v);
+                const bool wasGuessed = step.guessed == Guessed::InBothModes
+                    || (step.guessed == Guessed::InThumbnailMode && inThumbs);
+                if (ahead == Ahead::Finished && onScreen && wasGuessed)
+                    expectShownWasReadAhead(before, guessed, inThumbs == v.Thumbs, v);
                 const Observed seen = observe(v);
                 if (ahead == Ahead::Forgotten)
                     expected.push_back(seen);
@@ -248,28 +320,33 @@ TEST_F(DecodeAhead, APictureReadAheadIsTakenOnlyForTheSizeItWasReadFor)
     ahead.prepare(path(1), area);
     tk::finishWorkAhead();
     ASSERT_EQ(ahead.aheadFile(), path(1));
-    std::optional<tk::Picture> own = ahead.load(path(1));
+    std::optional<tk::PictureRead> own = ahead.load(path(1));
     ASSERT_TRUE(own.has_value());
-    EXPECT_EQ(own->image().size(), QSize(760, 510));
+    EXPECT_EQ(own->picture.image().size(), QSize(760, 510));
 
     ahead.prepare(path(2), area);
     tk::finishWorkAhead();
-    std::optional<tk::Picture> fitted = ahead.load(path(2), area);
+    std::optional<tk::PictureRead> fitted = ahead.load(path(2), area);
     ASSERT_TRUE(fitted.has_value());
-    EXPECT_EQ(fitted->image().size(), QSize(753, 503)); // 770x515 scaled by 753/770
-    EXPECT_EQ(fitted->image().pixelColor(376, 254), colours[2]);
+    EXPECT_EQ(fitted->picture.image().size(), QSize(753, 503)); // 770x515 scaled by 753/770
+    EXPECT_EQ(fitted->picture.image().pixelColor(376, 254), colours[2]);
+    // The read tells the size and the scale it was decoded at.
+    EXPECT_EQ(fitted->natural, QSize(770, 515));
+    EXPECT_DOUBLE_EQ(fitted->scale, 753.0 / 770);
+    EXPECT_EQ(own->natural, QSize(760, 510));
+    EXPECT_DOUBLE_EQ(own->scale, 1);
     EXPECT_EQ(ahead.aheadFile(), QString());
-    std::optional<tk::Picture> ownAgain = ahead.load(path(2));
+    std::optional<tk::PictureRead> ownAgain = ahead.load(path(2));
     ASSERT_TRUE(ownAgain.has_value());
-    EXPECT_EQ(ownAgain->image().size(), QSize(770, 515));
+    EXPECT_EQ(ownAgain->picture.image().size(), QSize(770, 515));
 
     // A picture that fits already is read at its own size.
     writePicture(folder(), name(3), 300, 200, colours[4]);
     ahead.prepare(path(3), area);
     tk::finishWorkAhead();
-    std::optional<tk::Picture> small = ahead.load(path(3), area);
+    std::optional<tk::PictureRead> small = ahead.load(path(3), area);
     ASSERT_TRUE(small.has_value());
-    EXPECT_EQ(small->image().size(), QSize(300, 200));
+    EXPECT_EQ(small->picture.image().size(), QSize(300, 200));
 }
 
 TEST_F(DecodeAhead, WhileFittingTheNextPictureIsReadAheadFitted)

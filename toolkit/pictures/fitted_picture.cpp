@@ -5,18 +5,29 @@
 
 namespace tk {
 
-std::optional<Picture> loadFittedPictureFile(const QString& path, QSize fitInto,
-    std::optional<FileIdentity>& identity, const FirstRows& first)
+std::optional<PictureRead> loadFittedPictureFile(
+    const QString& path, QSize fitInto, const FirstRows& first)
 {
-    if (!fitInto.isValid())
-        return loadPictureFile(path, {}, identity, first);
-    identity.reset();
-    const std::optional<QSize> natural = naturalSize(path);
-    if (!natural || natural->isEmpty())
+    PictureRead read;
+    std::optional<Picture> picture;
+    if (!fitInto.isValid()) {
+        picture = loadPictureFile(path, {}, read.identity, first);
+        if (picture)
+            read.natural = picture->image().size();
+    } else {
+        const std::optional<QSize> natural = naturalSize(path);
+        if (!natural || natural->isEmpty())
+            return std::nullopt;
+        read.natural = *natural;
+        read.scale = fitScale(*natural, fitInto);
+        picture = loadPictureFile(path,
+            isOwnScale(read.scale) ? QSize() : scaledSize(*natural, read.scale), read.identity,
+            first);
+    }
+    if (!picture)
         return std::nullopt;
-    const double scale = fitScale(*natural, fitInto);
-    return loadPictureFile(
-        path, isOwnScale(scale) ? QSize() : scaledSize(*natural, scale), identity, first);
+    read.picture = std::move(*picture);
+    return read;
 }
 
 } // namespace tk

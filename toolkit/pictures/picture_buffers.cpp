@@ -1,6 +1,7 @@
 #include "toolkit/pictures/picture_buffers.h"
 
 #include "toolkit/pictures/large_blocks.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +9,6 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tk {
@@ -65,29 +64,28 @@ public:
     void give(Mapping* mapping)
     {
         Mapping* dropped = nullptr;
+        bool startReaper = false;
         {
             const std::lock_guard lock(m_mutex);
             dropped = std::exchange(m_spare, mapping);
             ++m_given;
-            if (!m_reaper) {
-                try {
-                    std::thread([this] { reap(); }).detach();
-                    m_reaper = true;
-                } catch (const std::system_error&) {
-                }
-            }
+            startReaper = !std::exchange(m_reaping, true);
         }
         m_changed.notify_one();
         unmap(dropped);
+        // Where no decoding thread is free, the spare waits for the next picture instead.
+        if (startReaper && !m_reaper.tryRun([this] { reap(); })) {
+            const std::lock_guard lock(m_mutex);
+            m_reaping = false;
+        }
     }
 
 private:
-    // Gives the spare back once it lay unused for its life; never ends.
+    // Gives the spare back once it lay unused for its life; ends when there is none.
     void reap()
     {
         std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [&] { return m_spare != nullptr; });
+        while (m_spare) {
             const unsigned long given = m_given;
             if (m_changed.wait_for(
                     lock, spareLife, [&] { return m_spare == nullptr || m_given != given; }))
@@ -97,6 +95,7 @@ private:
             unmap(dropped);
             lock.lock();
         }
+        m_reaping = false;
     }
 
     // Ordinary pages: a virtual machine's host takes freed huge pages back after a second or
@@ -117,7 +116,9 @@ private:
     std::condition_variable m_changed;
     Mapping* m_spare = nullptr;
     unsigned long m_given = 0;
-    bool m_reaper = false;
+    bool m_reaping = false;
+    // On the decoding threads; the pool lives as long as the program, so it never waits for it.
+    TaskGroup m_reaper;
 };
 
 // Never destroyed: pictures may still be released while the program ends.

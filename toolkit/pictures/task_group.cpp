@@ -82,6 +82,23 @@ private:
     int m_idle = 0;
 };
 
+// The task counted among its group's until it ends.
+template <typename State>
+Task countedIn(const std::shared_ptr<State>& group, std::function<void()> work)
+{
+    {
+        const std::lock_guard lock(group->mutex);
+        ++group->running;
+    }
+    return Task { std::move(work), [state = group] {
+                     {
+                         const std::lock_guard lock(state->mutex);
+                         --state->running;
+                     }
+                     state->ended.notify_all();
+                 } };
+}
+
 // Never destroyed: its threads wait for work until the program ends.
 DecodeThreads& threads()
 {
@@ -102,21 +119,20 @@ TaskGroup::~TaskGroup()
 
 void TaskGroup::run(std::function<void()> task)
 {
-    {
-        const std::lock_guard lock(m_state->mutex);
-        ++m_state->running;
-    }
-    Task counted { std::move(task), [state = m_state] {
-                      {
-                          const std::lock_guard lock(state->mutex);
-                          --state->running;
-                      }
-                      state->ended.notify_all();
-                  } };
+    Task counted = countedIn(m_state, std::move(task));
     if (!threads().submit(counted)) {
         counted.work();
         counted.ended();
     }
+}
+
+bool TaskGroup::tryRun(std::function<void()> task)
+{
+    Task counted = countedIn(m_state, std::move(task));
+    if (threads().submit(counted))
+        return true;
+    counted.ended();
+    return false;
 }
 
 void TaskGroup::wait()

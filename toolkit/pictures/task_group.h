@@ -23,6 +23,9 @@ public:
     /// Runs `task` on a decoding thread; on this thread, before it returns, when no thread is free
     /// and none can be started.
     void run(std::function<void()> task);
+    /// Runs `task` on a decoding thread where one is free or can be started; false, and nothing
+    /// run, otherwise. For work that may wait a long time, which must not hold up this thread.
+    bool tryRun(std::function<void()> task);
     /// Waits until every task run so far has ended.
     void wait();
     /// Whether every task run so far has ended.

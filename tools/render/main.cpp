@@ -146,8 +146,8 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     if (thumbnail) {
-        std::optional<tk::FileIdentity> identity;
-        return writePicture(tk::loadFittedPictureFile(args[0], *size, identity), args[0], args[1]);
+        const std::optional<tk::PictureRead> read = tk::loadFittedPictureFile(args[0], *size);
+        return writePicture(read ? std::optional(read->picture) : std::nullopt, args[0], args[1]);
     }
     return writePicture(
         size ? tk::LoadPicture(args[0], *size) : tk::LoadPicture(args[0]), args[0], args[1]);

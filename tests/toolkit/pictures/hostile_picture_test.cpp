@@ -2,6 +2,7 @@
 // them and a single one cost, measured as the peak memory of a process that reads them.
 #include "support/hostile_pictures.h"
 #include "support/jpeg_writer.h"
+#include "support/memory_measure.h"
 #include "toolkit/pictures/picture.h"
 
 #include <QDir>
@@ -256,6 +257,8 @@ struct Hostile
 // all at once. (A GIF or an icon's PNG that large is no thumbnail at all: see below.)
 TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     const std::vector<Hostile> cases {
         { "progressive.jpg", claimingJpeg(Jpeg::ProgressiveArithmetic444, 3072, 3072) },
         { "cmyk.jpg", claimingJpeg(Jpeg::ProgressiveCmyk, 3072, 3072) },
@@ -280,6 +283,8 @@ TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
 // twelve costs next to nothing where it took gigabytes; smaller ones are read as before.
 TEST(HostilePicture, ThumbnailsOfPicturesDecodedWholeHaveALimitOfTheirOwn)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     struct Case
     {
         Hostile picture;
@@ -316,6 +321,8 @@ TEST(HostilePicture, ThumbnailsOfPicturesDecodedWholeHaveALimitOfTheirOwn)
 // size and as thumbnails alike.
 TEST(HostilePicture, OverTheLimitIsRefusedBeforeItsBuffersAreTaken)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     const std::vector<Hostile> cases {
         { "progressive.jpg", claimingJpeg(Jpeg::ProgressiveArithmetic444, 14000, 14000) },
         { "cmyk.jpg", claimingJpeg(Jpeg::ProgressiveCmyk, 16000, 16000) },
@@ -336,6 +343,8 @@ TEST(HostilePicture, OverTheLimitIsRefusedBeforeItsBuffersAreTaken)
 // does with the other JPEGs: a page of large ones costs little.
 TEST(HostilePicture, CmykThumbnailsAreDecodedSmall)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     const QTemporaryDir dir;
     const QStringList page = writeCopies(
         dir, QStringLiteral("cmyk.jpg"), claimingJpeg(Jpeg::BaselineCmyk, 8000, 8000), 12);
@@ -389,6 +398,8 @@ TEST(HostilePicture, JpegInsideAMetafileMeetsTheLimitsOfAJpegFile)
 // What refusing them saves: drawing the metafile costs little beside the picture it draws.
 TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     const QTemporaryDir dir;
     // A picture file first, as in a session that has shown one before.
     const QStringList files = writeCopies(dir, QStringLiteral("screen.gif"), screenGif(4, 4), 1)
@@ -405,6 +416,8 @@ TEST(HostilePicture, JpegInsideAMetafileIsRefusedBeforeItsBuffersAreTaken)
 // than the page's budget: their files, of a few kilobytes, tell nothing of it.
 TEST(HostilePicture, PageOfMetafilesCostsAboutOneOfThem)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     const QTemporaryDir dir;
     const QStringList page = writeCopies(dir, QStringLiteral("embedded.emf"),
         emf(stretchedJpeg(greyJpeg(Jpeg::Baseline444, 4000))), 12);

@@ -43,8 +43,12 @@ TEST(PictureBuffers, TheLastReleasedBufferServesTheNextPictureOfItsSizeAndNoOthe
     ASSERT_TRUE(mapped(secondBits));
     const QImage larger = tk::recycledImage(photo * 2, QImage::Format_RGB32);
     ASSERT_FALSE(larger.isNull());
-    EXPECT_FALSE(mapped(secondBits));
-    EXPECT_NE(larger.constBits(), secondBits);
+    // The system may place the larger buffer where the spare was, and only once it is gone.
+    const uchar* largerBits = larger.constBits();
+    const bool placedThere
+        = secondBits >= largerBits && secondBits < largerBits + larger.sizeInBytes();
+    EXPECT_TRUE(!mapped(secondBits) || placedThere);
+    EXPECT_NE(largerBits, secondBits);
     other = QImage();
 }
 

@@ -1,6 +1,7 @@
 #include "support/byte_writer.h"
 #include "support/icon_writer.h"
 #include "support/jpeg_writer.h"
+#include "support/memory_measure.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 
@@ -546,6 +547,8 @@ TEST_F(PictureLoad, JpegOfTooManyScansGivesNothing)
 // picture itself is small beside it.
 TEST_F(PictureLoad, JpegOfOneComponentAScanHoldsOneCopyOfItsCoefficients)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     const int width = 4096, height = 3072;
     const qint64 coefficients = qint64(width) * height * 3 * 2;
     const QSize half(width / 2, height / 2);

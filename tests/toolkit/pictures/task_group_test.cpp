@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,14 +35,21 @@ private:
     int m_left;
 };
 
-// How many tasks the thread running this one has run, this one included.
-int tasksOnThisThread()
+// The threads of the process, as the system counts them.
+int processThreads()
 {
-    thread_local int count = 0;
-    return ++count;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    }
+    ADD_FAILURE() << "no thread count in /proc/self/status";
+    return 0;
 }
 
-// Runs `count` tasks that meet and gives what each saw of its thread.
+// Runs `count` tasks that meet and gives the threads of the process each saw once all were
+// running.
 std::vector<int> meetingRound(int count)
 {
     Meeting meeting(count);
@@ -47,7 +58,7 @@ std::vector<int> meetingRound(int count)
     for (int i = 0; i < count; ++i) {
         group.run([&meeting, slot = &seen[size_t(i)]] {
             meeting.arrive();
-            *slot = tasksOnThisThread();
+            *slot = processThreads();
         });
     }
     group.wait();
@@ -58,17 +69,18 @@ std::vector<int> meetingRound(int count)
 TEST(TaskGroup, TasksOfAGroupRunTogetherAndWaitEndsWhenAllHaveEnded)
 {
     const std::vector<int> first = meetingRound(4);
-    for (const int runs : first)
-        EXPECT_GE(runs, 1); // written by every task before wait returned
+    for (const int threads : first)
+        EXPECT_GE(threads, 5); // written by every task before wait returned, beside this thread
 }
 
+// Whatever ran before, the threads a group leaves idle run the next group: it starts none.
 TEST(TaskGroup, TheThreadsOfOneGroupServeTheNext)
 {
     const int count = 3;
     meetingRound(count);
-    const std::vector<int> second = meetingRound(count);
-    for (int i = 0; i < count; ++i)
-        EXPECT_GE(second[size_t(i)], 2) << "task " << i << " ran on a thread new to it";
+    const int idle = processThreads();
+    for (const int running : meetingRound(count))
+        EXPECT_LE(running, idle) << "the second group started threads of its own";
 }
 
 TEST(TaskGroup, ATaskMayWaitForAGroupOfItsOwn)
@@ -97,6 +109,24 @@ TEST(TaskGroup, ATaskMayWaitForAGroupOfItsOwn)
     group.wait();
     for (int i = 0; i < outer; ++i)
         EXPECT_EQ(ended[size_t(i)], inner);
+}
+
+// Work that may wait a long time is handed to a decoding thread, never run on the thread that
+// hands it over, and its group waits for it as for any task.
+TEST(TaskGroup, ATaskTriedRunsOnADecodingThreadAndIsWaitedFor)
+{
+    const std::thread::id here = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool ended = false;
+    tk::TaskGroup group;
+    ASSERT_TRUE(group.tryRun([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ranOn = std::this_thread::get_id();
+        ended = true;
+    }));
+    group.wait();
+    EXPECT_TRUE(ended);
+    EXPECT_NE(ranOn, here);
 }
 
 } // namespace

@@ -26,9 +26,13 @@ const QString awkward[] = { QStringLiteral("plain"), QStringLiteral(" leading an
 TEST(IniText, ValuesRoundTripWithQtsSettingsReader)
 {
     QTemporaryDir dir;
+    int round = 0;
+    // A file of its own for each value: Qt's settings keep what they read of a file for as long
+    // as its size and time look unchanged, and a rewrite within the same tick can look so.
     for (const QString& value : awkward) {
         SCOPED_TRACE(value.toStdString());
-        const QString path = dir.filePath(QStringLiteral("ours.conf"));
+        ++round;
+        const QString path = dir.filePath(QStringLiteral("ours%1.conf").arg(round));
         IniText ini = IniText::lenient({});
         ASSERT_TRUE(ini.setValue(key, value));
         {
@@ -38,8 +42,7 @@ TEST(IniText, ValuesRoundTripWithQtsSettingsReader)
         }
         EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(key).toString(), value);
 
-        const QString theirs = dir.filePath(QStringLiteral("theirs.conf"));
-        QFile::remove(theirs);
+        const QString theirs = dir.filePath(QStringLiteral("theirs%1.conf").arg(round));
         {
             QSettings qt(theirs, QSettings::IniFormat);
             qt.setValue(key, value);

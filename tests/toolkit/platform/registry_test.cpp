@@ -1,3 +1,4 @@
+#include "support/memory_measure.h"
 #include "support/scratch_settings.h"
 #include "toolkit/platform/registry.h"
 
@@ -222,6 +223,8 @@ TEST_F(Registry, TheFirstConfigFolderHoldingAFileIsRead)
 // stored apart would take gigabytes.
 TEST_F(Registry, ADeepKeyCostsWhatItsFileHolds)
 {
+    if (!testing_support::memoryMeasured)
+        GTEST_SKIP() << testing_support::memoryNotMeasured;
     constexpr int depth = 40000;
     QByteArray path = "SOFTWARE";
     for (int level = 0; level < depth; ++level)

@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_read.h"
 
 #include <QSize>
 #include <QString>
@@ -18,6 +19,11 @@ struct HeldPicture
     Picture picture;
     /// The size it was fitted into; none for a picture at its own size.
     QSize fitInto {};
+    QSize natural {};
+    double scale = 1;
+
+    /// The read it holds, as a read gives it.
+    PictureRead read() const { return { picture, identity, natural, scale }; }
 };
 
 /// The bytes a picture's pixels take.

@@ -2,21 +2,19 @@
 
 #include "toolkit/pictures/ahead/picture_batch.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/task_group.h"
 
-#include <QObject>
 #include <QSet>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tk {
 
-// The reading thread and what it shares with the user-interface thread, all under the mutex.
-// A read asked for before `generation` last went up is thrown away when it ends.
+// The reader on a decoding thread and what it shares with the user-interface thread, all under
+// the mutex. A read asked for before `generation` last went up is thrown away when it ends.
 struct PageAhead::Worker
 {
     std::mutex mutex;
@@ -26,19 +24,41 @@ struct PageAhead::Worker
     std::optional<QString> reading;
     std::vector<std::pair<QString, Read>> finished;
     unsigned long generation = 0;
-    bool quit = false;
-    std::thread thread;
+    // Whether a reader runs: it reads what is wanted, one file after another, and ends when
+    // nothing is.
+    bool serving = false;
+    // Last, so that it waits for the reader before anything the reader uses goes.
+    TaskGroup reader;
 
-    void run();
+    void serve();
+    /// Starts a reader for what is now wanted, unless one runs; false when no thread is free.
+    bool startServing();
 };
 
-void PageAhead::Worker::run()
+bool PageAhead::Worker::startServing()
+{
+    {
+        const std::lock_guard lock(mutex);
+        if (serving || wanted.empty())
+            return true;
+        serving = true;
+    }
+    if (reader.tryRun([this] { serve(); }))
+        return true;
+    const std::lock_guard lock(mutex);
+    serving = false;
+    return false;
+}
+
+void PageAhead::Worker::serve()
 {
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [&] { return quit || !wanted.empty(); });
-        if (quit)
+        if (wanted.empty()) {
+            serving = false;
+            changed.notify_all();
             return;
+        }
         const QString path = wanted.front();
         wanted.pop_front();
         const QSize readSize = size;
@@ -55,21 +75,15 @@ void PageAhead::Worker::run()
     }
 }
 
-PageAhead::PageAhead()
-    : m_context(std::make_unique<QObject>())
-{
-}
+PageAhead::PageAhead() = default;
 
+// The worker waits for the read in progress as it goes; nothing more is read.
 PageAhead::~PageAhead()
 {
-    if (!m_worker || !m_worker->thread.joinable())
+    if (!m_worker)
         return;
-    {
-        const std::lock_guard lock(m_worker->mutex);
-        m_worker->quit = true;
-    }
-    m_worker->changed.notify_all();
-    m_worker->thread.join();
+    const std::lock_guard lock(m_worker->mutex);
+    m_worker->wanted.clear();
 }
 
 std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize size)
@@ -168,29 +182,19 @@ void PageAhead::takeFinished()
 
 void PageAhead::prepareWhenIdle(std::function<std::vector<Page>()> target, QSize size)
 {
-    m_idleTarget = std::move(target);
-    m_idleSize = size;
-    if (m_idlePosted)
-        return;
-    m_idlePosted = true;
-    QMetaObject::invokeMethod(
-        m_context.get(), [this] { runIdleRequest(); }, Qt::QueuedConnection);
+    m_idle.post([this, target = std::move(target), size] { readAhead(target(), size); });
 }
 
-void PageAhead::runIdleRequest()
+void PageAhead::readAhead(const std::vector<Page>& pages, QSize size)
 {
-    m_idlePosted = false;
-    const std::function<std::vector<Page>()> target = std::move(m_idleTarget);
-    m_idleTarget = nullptr;
-    if (!target)
+    if (pages.empty())
         return;
-    const std::vector<Page> pages = target();
-    Worker* const w = pages.empty() ? nullptr : startedWorker();
-    if (!w)
-        return;
-    if (m_idleSize != m_size) {
+    if (!m_worker)
+        m_worker = std::make_unique<Worker>();
+    Worker* const w = m_worker.get();
+    if (size != m_size) {
         drop();
-        m_size = m_idleSize;
+        m_size = size;
     }
     takeFinished();
     m_pagesAhead = pages;
@@ -203,31 +207,24 @@ void PageAhead::runIdleRequest()
     // picture being read is not asked for again.
     std::deque<QString> wanted;
     QSet<QString> asked;
-    const std::lock_guard lock(w->mutex);
-    for (const Page& page : pages) {
-        for (const QString& path : page) {
-            if (asked.contains(path) || path == w->reading || heldPicture(path))
-                continue;
-            asked.insert(path);
-            wanted.push_back(path);
+    {
+        const std::lock_guard lock(w->mutex);
+        for (const Page& page : pages) {
+            for (const QString& path : page) {
+                if (asked.contains(path) || path == w->reading || heldPicture(path))
+                    continue;
+                asked.insert(path);
+                wanted.push_back(path);
+            }
         }
-    }
-    w->wanted = std::move(wanted);
-    w->size = m_size;
-    w->changed.notify_all();
-}
-
-PageAhead::Worker* PageAhead::startedWorker()
-{
-    if (!m_worker) {
-        m_worker = std::make_unique<Worker>();
-        try {
-            m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
-        } catch (const std::system_error&) {
-        }
+        w->wanted = std::move(wanted);
+        w->size = m_size;
     }
     // Without a thread nothing is read ahead: every page is read when it is asked for.
-    return m_worker->thread.joinable() ? m_worker.get() : nullptr;
+    if (!w->startServing()) {
+        const std::lock_guard lock(w->mutex);
+        w->wanted.clear();
+    }
 }
 
 std::vector<QString> PageAhead::heldFiles() const
@@ -238,7 +235,7 @@ std::vector<QString> PageAhead::heldFiles() const
 
 void PageAhead::drop()
 {
-    m_idleTarget = nullptr;
+    m_idle.cancel();
     m_held.clear();
     m_loaded.clear();
     m_pagesAhead.clear();
@@ -253,7 +250,7 @@ void PageAhead::drop()
 
 bool PageAhead::busy() const
 {
-    if (m_idlePosted)
+    if (m_idle.posted())
         return true;
     if (!m_worker)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/pictures/ahead/idle_request.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture.h"
@@ -12,8 +13,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QObject;
 
 namespace tk {
 
@@ -62,19 +61,15 @@ private:
     std::vector<std::optional<Picture>> readHere(const std::vector<QString>& paths);
     /// Moves the reads the worker finished into the held ones.
     void takeFinished();
-    void runIdleRequest();
-    /// The worker, started if need be; nothing when no thread can be started.
-    Worker* startedWorker();
+    /// Reads ahead the pictures of `pages` at `size` that are not held, in their order.
+    void readAhead(const std::vector<Page>& pages, QSize size);
 
-    std::unique_ptr<QObject> m_context;
     std::unique_ptr<Worker> m_worker;
     QSize m_size;
     QHash<QString, Read> m_held;
     Page m_loaded;
     std::vector<Page> m_pagesAhead;
-    std::function<std::vector<Page>()> m_idleTarget;
-    QSize m_idleSize;
-    bool m_idlePosted = false;
+    IdleRequest m_idle;
 };
 
 } // namespace tk

@@ -28,8 +28,7 @@ struct PictureAhead::Job
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    std::optional<FileIdentity> identity;
-    std::optional<Picture> picture;
+    std::optional<PictureRead> read;
     bool wanted = true;
 };
 
@@ -67,6 +66,15 @@ public:
     }
 };
 
+// A read held for `path`, which it came from, for `fitInto`; nothing without the file's identity.
+std::optional<HeldPicture> held(const QString& path, QSize fitInto, PictureRead read)
+{
+    if (!read.identity)
+        return std::nullopt;
+    return HeldPicture { path, *read.identity, std::move(read.picture), fitInto, read.natural,
+        read.scale };
+}
+
 // Whether a picture held is the one read from `path` for `fitInto`.
 bool holds(const std::optional<HeldPicture>& held, const QString& path, QSize fitInto)
 {
@@ -103,13 +111,13 @@ PictureAhead::~PictureAhead()
     m_worker.wait();
 }
 
-std::optional<Picture> PictureAhead::load(
+std::optional<PictureRead> PictureAhead::load(
     const QString& path, QSize fitInto, const FirstRows& first)
 {
     const std::optional<FileIdentity> now = identityOf(path);
     if (now) {
         if (holds(m_shown, path, fitInto) && m_shown->identity == *now)
-            return m_shown->picture;
+            return m_shown->read();
         if (holds(m_ready, path, fitInto) && m_ready->identity == *now) {
             Held ready = std::move(*m_ready);
             m_ready.reset();
@@ -125,8 +133,8 @@ std::optional<Picture> PictureAhead::load(
         if (m_job && m_job->path == path && m_job->fitInto == fitInto) {
             m_kept.drop(); // the picture shown now takes its place
             const std::shared_ptr<Job> job = finishJob();
-            if (job->picture && job->identity == now)
-                return showHeld(Held { path, *now, std::move(*job->picture), fitInto });
+            if (job->read && job->read->identity == now)
+                return showHeld(*held(path, fitInto, std::move(*job->read)));
         }
     }
     // A jump elsewhere, or a file changed since it was read: what was ahead is not needed, and
@@ -135,21 +143,22 @@ std::optional<Picture> PictureAhead::load(
     m_kept.drop();
     if (m_job)
         m_job->wanted = false;
-    std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadFittedPictureFile(path, fitInto, identity, first);
-    if (picture && identity)
-        showHeld(Held { path, *identity, *picture, fitInto });
-    else if (picture)
+    std::optional<PictureRead> read = loadFittedPictureFile(path, fitInto, first);
+    if (!read)
+        return std::nullopt;
+    if (std::optional<Held> shown = held(path, fitInto, *read))
+        showHeld(std::move(*shown));
+    else
         m_shown.reset();
-    return picture;
+    return read;
 }
 
-const Picture& PictureAhead::showHeld(Held held)
+PictureRead PictureAhead::showHeld(Held held)
 {
     if (m_shown && m_shown->path != held.path)
         m_kept.keep(std::move(*m_shown), held.picture);
     m_shown = std::move(held);
-    return m_shown->picture;
+    return m_shown->read();
 }
 
 void PictureAhead::prepare(const QString& path, QSize fitInto)
@@ -190,12 +199,10 @@ void PictureAhead::start(const Request& request)
 
 void PictureAhead::read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished)
 {
-    std::optional<FileIdentity> identity;
-    std::optional<Picture> picture = loadFittedPictureFile(job->path, job->fitInto, identity);
+    std::optional<PictureRead> read = loadFittedPictureFile(job->path, job->fitInto);
     {
         const std::lock_guard lock(job->mutex);
-        job->identity = identity;
-        job->picture = std::move(picture);
+        job->read = std::move(read);
         job->done = true;
     }
     job->finished.notify_all();
@@ -219,8 +226,8 @@ void PictureAhead::handOver(const std::shared_ptr<Job>& job)
     if (job != m_job)
         return; // taken already by a display that needed it
     finishJob();
-    if (job->wanted && job->picture && job->identity)
-        m_ready = Held { job->path, *job->identity, std::move(*job->picture), job->fitInto };
+    if (job->wanted && job->read)
+        m_ready = held(job->path, job->fitInto, std::move(*job->read));
     if (m_pending) {
         const Request next = *m_pending;
         m_pending.reset();
@@ -230,25 +237,11 @@ void PictureAhead::handOver(const std::shared_ptr<Job>& job)
 
 void PictureAhead::prepareWhenIdle(std::function<QString()> target, QSize fitInto)
 {
-    m_idleTarget = std::move(target);
-    m_idleFitInto = fitInto;
-    if (m_idlePosted)
-        return;
-    m_idlePosted = true;
-    QMetaObject::invokeMethod(
-        m_context.get(), [this] { runIdleRequest(); }, Qt::QueuedConnection);
-}
-
-void PictureAhead::runIdleRequest()
-{
-    m_idlePosted = false;
-    const std::function<QString()> target = std::move(m_idleTarget);
-    m_idleTarget = nullptr;
-    if (!target)
-        return;
-    const QString path = target();
-    if (!path.isEmpty())
-        prepare(path, m_idleFitInto);
+    m_idle.post([this, target = std::move(target), fitInto] {
+        const QString path = target();
+        if (!path.isEmpty())
+            prepare(path, fitInto);
+    });
 }
 
 QString PictureAhead::aheadFile() const
@@ -265,7 +258,7 @@ void PictureAhead::dropAhead()
     m_ready.reset();
     m_kept.drop();
     m_pending.reset();
-    m_idleTarget = nullptr;
+    m_idle.cancel();
     if (m_job)
         m_job->wanted = false;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "toolkit/pictures/ahead/idle_request.h"
 #include "toolkit/pictures/ahead/kept_picture.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_read.h"
 #include "toolkit/pictures/task_group.h"
 
 #include <QSize>
@@ -50,7 +52,7 @@ public:
     /// before when its file is unchanged and it was read for the same `fitInto`, else a fresh
     /// read here, which shows its top rows to `first` before the rest is decoded, where it can.
     /// Waits for the worker only when it is reading this very file.
-    std::optional<Picture> load(
+    std::optional<PictureRead> load(
         const QString& path, QSize fitInto = {}, const FirstRows& first = {});
 
     /// Reads a file ahead on the worker thread, in place of what was ahead before.
@@ -71,7 +73,7 @@ public:
     /// Forgets the picture shown as well.
     void dropAll();
 
-    bool busy() const override { return m_job || m_idlePosted; }
+    bool busy() const override { return m_job || m_idle.posted(); }
     void settle() override;
 
 private:
@@ -89,9 +91,8 @@ private:
     void handOver(const std::shared_ptr<Job>& job);
     /// Waits for the read in progress and takes it off the worker.
     std::shared_ptr<Job> finishJob();
-    void runIdleRequest();
     /// Shows `held` in place of the picture shown, which is kept where it fits.
-    const Picture& showHeld(Held held);
+    PictureRead showHeld(Held held);
 
     std::unique_ptr<QObject> m_context;
     std::optional<Held> m_shown;
@@ -100,9 +101,7 @@ private:
     std::shared_ptr<Job> m_job;
     TaskGroup m_worker;
     std::optional<Request> m_pending;
-    std::function<QString()> m_idleTarget;
-    QSize m_idleFitInto;
-    bool m_idlePosted = false;
+    IdleRequest m_idle;
 };
 
 /// Runs the idle requests and waits for every read ahead, handing each result over, until

@@ -2,14 +2,14 @@
 
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/pictures/picture_format.h"
+#include "toolkit/pictures/task_group.h"
 
 #include <QHash>
 #include <QSemaphore>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 
 #include <algorithm>
-#include <numeric>
+#include <atomic>
 
 namespace tk {
 
@@ -30,13 +30,6 @@ int costKib(const QString& path, QSize size)
     const qint64 decoded = raster ? raster->bytes : decodedBytes(size);
     return static_cast<int>(std::min(budgetKib, (file->size + decoded) / 1024 + 1));
 }
-
-// The reading threads, one a core.
-class Readers : public QThreadPool
-{
-public:
-    Readers() { setMaxThreadCount(QThread::idealThreadCount()); }
-};
 
 // The distinct paths, and for each path the index of its distinct path.
 std::vector<QString> distinctPaths(const std::vector<QString>& paths, std::vector<size_t>& of)
@@ -61,17 +54,23 @@ std::vector<std::optional<Picture>> loadPictures(const std::vector<QString>& pat
     std::vector<size_t> of;
     const std::vector<QString> distinct = distinctPaths(paths, of);
     std::vector<std::optional<Picture>> read(distinct.size());
-    std::vector<size_t> jobs(distinct.size());
-    std::iota(jobs.begin(), jobs.end(), size_t(0));
-    // Each job writes only its own element, so the results need no lock.
+    // One reader a core on the decoding threads, each taking the next file until none is left;
+    // each writes only its own element, so the results need no lock.
     QSemaphore budget(static_cast<int>(budgetKib));
-    static Readers readers;
-    QtConcurrent::blockingMap(&readers, jobs, [&](size_t j) {
-        const int cost = costKib(distinct[j], size);
-        budget.acquire(cost);
-        const QSemaphoreReleaser release(budget, cost);
-        read[j] = LoadPicture(distinct[j], size);
-    });
+    std::atomic<size_t> next { 0 };
+    const auto readNext = [&] {
+        for (size_t j; (j = next++) < distinct.size();) {
+            const int cost = costKib(distinct[j], size);
+            budget.acquire(cost);
+            const QSemaphoreReleaser release(budget, cost);
+            read[j] = LoadPicture(distinct[j], size);
+        }
+    };
+    const auto readers = std::min<size_t>(size_t(QThread::idealThreadCount()), distinct.size());
+    TaskGroup group;
+    for (size_t r = 0; r < readers; ++r)
+        group.run(readNext);
+    group.wait();
 
     std::vector<std::optional<Picture>> pictures;
     pictures.reserve(paths.size());

@@ -59,7 +59,8 @@ TEST_F(KeptPictureRoom, ThePictureLeftIsKeptOnlyWhereItFitsBesideTheShownAndTheO
         EXPECT_EQ(pictures.aheadFile(), path("c"));
         const auto back = pictures.load(path("a"));
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->image().cacheKey() == first->image().cacheKey(), c.keptBesideAhead);
+        EXPECT_EQ(back->picture.image().cacheKey() == first->picture.image().cacheKey(),
+            c.keptBesideAhead);
     }
 }
 
