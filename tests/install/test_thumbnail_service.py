@@ -142,8 +142,13 @@ class ThumbnailService(unittest.TestCase):
         folder = os.path.join(self.home, "pictures")
         os.makedirs(folder)
         pictures = {}
-        for name, mime in (("drawing.wmf", "image/wmf"), ("drawing.emf", "image/emf")):
-            path = shutil.copy(os.path.join(SOURCE_DIR, "samples", name), folder)
+        # Under its older name a WMF meets Debian's WMF loader for GdkPixbuf, which draws no
+        # text, where it is installed: the program's thumbnailer goes first.
+        for sample, name, mime in (("drawing.wmf", "drawing.wmf", "image/wmf"),
+                                   ("drawing.wmf", "older.wmf", "image/x-wmf"),
+                                   ("drawing.emf", "drawing.emf", "image/emf")):
+            path = shutil.copy(os.path.join(SOURCE_DIR, "samples", sample),
+                               os.path.join(folder, name))
             pictures["file://" + urllib.parse.quote(path)] = (path, mime)
         self.queue(list(pictures), [mime for _, mime in pictures.values()])
         for uri, (path, _) in pictures.items():
