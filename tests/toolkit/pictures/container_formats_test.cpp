@@ -1,11 +1,11 @@
 #include "support/byte_writer.h"
 #include "support/icon_writer.h"
+#include "support/scratch_files.h"
 #include "support/tiff_writer.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_format.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -52,11 +52,7 @@ class ContainerFormats : public testing::Test
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return testing_support::writeScratch(m_dir, name, bytes);
     }
 
 private:
