@@ -3,6 +3,7 @@
 // time each tick takes on the user-interface thread, against the time a frame takes to compose
 // on its decoding thread.
 
+#include "bench/resident.h"
 #include "bench/timing.h"
 #include "tests/support/gif_writer.h"
 #include "toolkit/timer.h"
@@ -60,23 +61,6 @@ QByteArray animatedGif()
     return out + ';';
 }
 
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLong();
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -102,8 +86,8 @@ int main(int argc, char* argv[])
     // The still picture: the first frame shown with nothing played.
     view.File1.setSelected(0);
     animation.stop();
-    const long still = statusKb("VmRSS:");
-    resetPeak();
+    const long still = bench::statusKb("VmRSS:");
+    bench::resetPeak();
     view.File1.setSelected(0);
     std::vector<double> tickMs, composeMs;
     QElapsedTimer clock;
@@ -122,7 +106,7 @@ int main(int argc, char* argv[])
         if (shown == frames)
             break;
     }
-    const long peak = statusKb("VmHWM:");
+    const long peak = bench::statusKb("VmHWM:");
     std::sort(tickMs.begin(), tickMs.end());
     const double p99 = tickMs[tickMs.size() * 99 / 100];
     std::sort(composeMs.begin(), composeMs.end());

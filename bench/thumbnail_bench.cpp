@@ -2,6 +2,7 @@
 // scaling it down one after the other, and against the floor of twelve 1/8-scale decodes shared
 // among the cores; plus the fill's peak memory above the idle viewer.
 
+#include "bench/resident.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
 #include "toolkit/pictures/picture.h"
 #include "viewer/slide_view.h"
@@ -87,28 +88,14 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLong();
-    }
-    return -1;
-}
-
 // The high-water mark of resident memory during work, above the resident memory before it.
 double peakAboveMb(const std::function<void()>& work)
 {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+    if (!bench::resetPeak())
         return -1;
-    reset.close();
-    const long before = statusKb("VmRSS:");
+    const long before = bench::statusKb("VmRSS:");
     work();
-    return double(statusKb("VmHWM:") - before) / 1024;
+    return double(bench::statusKb("VmHWM:") - before) / 1024;
 }
 
 int coresAllowed()

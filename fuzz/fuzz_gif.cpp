@@ -1,6 +1,7 @@
 // libFuzzer target for the program's own GIF reader: the layout walk over every block, then the
 // animation composed frame by frame, over two plays, as full-size mode plays it.
 #include "fuzz_target.h"
+#include "picture_input.h"
 #include "toolkit/pictures/decoded_limit.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
 
@@ -14,10 +15,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The first byte picks a size in the picture target's inputs, which seed this one too.
-    if (size < 2)
+    // The size the input picks is left aside: the animation plays at the natural size.
+    const std::optional<fuzz::PictureFile> input = fuzz::pictureFile(data, size);
+    if (!input)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray& bytes = input->bytes;
     const std::optional<tk::gif::Layout> layout = tk::gif::readLayout(tk::headerReader(bytes));
     if (!layout)
         return 0;

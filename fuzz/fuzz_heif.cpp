@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    const std::optional<fuzz::PictureFile> input = fuzz::pictureFile(data, size);
+    if (!input)
         return 0;
-    const QSize target = fuzz::pictureSize(data[0]);
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const auto& [target, bytes] = *input;
     if (!tk::heif::looksLikeHeif(bytes))
         return -1;
     const std::optional<tk::heif::Info> header

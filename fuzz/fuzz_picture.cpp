@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    const std::optional<fuzz::PictureFile> input = fuzz::pictureFile(data, size);
+    if (!input)
         return 0;
-    const QSize target = fuzz::pictureSize(data[0]);
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const auto& [target, bytes] = *input;
     // Metafiles have targets of their own.
     if (tk::metafile::looksLikeMetafile(bytes))
         return -1;

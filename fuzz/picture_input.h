@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace fuzz {
 
@@ -17,6 +18,22 @@ inline constexpr std::array<QSize, 5> pictureSizes { QSize(), QSize(64, 48), QSi
 inline QSize pictureSize(std::uint8_t selector)
 {
     return pictureSizes[selector % pictureSizes.size()];
+}
+
+/// A picture target's input taken apart: the size it loads at and the file.
+struct PictureFile
+{
+    QSize target;
+    QByteArray bytes;
+};
+
+/// The size and file of an input; nothing for one too short to hold a file.
+inline std::optional<PictureFile> pictureFile(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return std::nullopt;
+    return PictureFile { pictureSize(data[0]),
+        QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)) };
 }
 
 /// The input that loads `file` at pictureSizes[index].

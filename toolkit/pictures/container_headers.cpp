@@ -56,6 +56,7 @@ std::optional<ContainerHeader> webpHeader(const Bytes& h)
         if (h.u24(23) != vp8StartCode)
             return std::nullopt;
         header.stored = QSize(int(h.u16(26) & 0x3fff), int(h.u16(28) & 0x3fff));
+        header.lossy = true;
     } else if (h.at(12, "VP8L")) {
         if (h.u8(20) != vp8lSignature)
             return std::nullopt;

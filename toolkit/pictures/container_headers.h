@@ -24,6 +24,9 @@ struct ContainerHeader
     int orientation = 1;
     /// A WebP of several frames, which Qt's reader composes on a canvas of its own.
     bool animated = false;
+    /// A simple lossy WebP, which libwebp scales row by row as it decodes; the others it decodes
+    /// whole first.
+    bool lossy = false;
 };
 
 /// Reads a WebP or TIFF header; nothing for other data or a header that cannot be read.

@@ -218,13 +218,19 @@ std::optional<RasterCost> jpegCost(const HeaderReader& read, QSize target)
 }
 
 // Qt's readers decode the whole first picture, an animated WebP onto a canvas of its own, and
-// turn it in a copy as its orientation says.
+// turn it in a copy as its orientation says. A still WebP goes to a target through libwebp,
+// straight into the picture: a lossy one with a few rows of its own, the others decoded whole
+// inside libwebp first.
 std::optional<RasterCost> containerCost(const HeaderReader& read, QSize target)
 {
     const std::optional<ContainerHeader> header = readContainerHeader(read);
     if (!header)
         return std::nullopt;
     const qint64 count = pixels(header->stored);
+    if (header->format == ContainerFormat::Webp && !header->animated && target.isValid()) {
+        const qint64 inside = header->lossy ? qint64(header->stored.width()) * 64 : count * 4;
+        return costOf(pixels(target) * 4 + inside, header->stored.width(), header->stored.height());
+    }
     const qint64 turned = header->orientation != 1 ? count * header->decodedBits / 8 : 0;
     const qint64 canvas = header->animated ? count * 4 : 0;
     return costOf(decodedWhole(count, header->decodedBits, target) + turned + canvas,

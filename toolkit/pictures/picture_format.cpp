@@ -8,6 +8,7 @@
 #include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/metafile/metafile.h"
 #include "toolkit/pictures/qt_reader.h"
+#include "toolkit/pictures/webp_decoder.h"
 
 #include <array>
 
@@ -24,6 +25,16 @@ QImage decodeJpeg(const RasterRead& read)
         return decodeWithQt(read, "jpeg");
     convertToSrgb(image, jpegIccProfile(headerReader(read.bytes)));
     return image;
+}
+
+// A still picture goes straight to its target through libwebp; an animation's first frame and a
+// picture at its own size through Qt's reader.
+QImage decodeWebp(const RasterRead& read)
+{
+    const std::optional<ContainerHeader> header = readContainerHeader(headerReader(read.bytes));
+    if (read.size.isValid() && header && !header->animated)
+        return webp::decodeScaled(read.bytes, read.size);
+    return decodeWithQt(read, "webp");
 }
 
 std::optional<QSize> jpegSize(const HeaderReader& read)
@@ -61,8 +72,7 @@ const std::array formats {
         [](const Header& first) {
             return first.startsWith("RIFF") && first.bytes().mid(8, 4) == "WEBP";
         },
-        containerCost, containerSize,
-        [](const RasterRead& read) { return decodeWithQt(read, "webp"); } },
+        containerCost, containerSize, decodeWebp },
     PictureFormat { FormatId::Tiff, "tiff",
         [](const Header& first) {
             return (first.startsWith("II*") && first.u8(3) == 0)

@@ -1,11 +1,12 @@
 #include "support/byte_writer.h"
 #include "support/icon_writer.h"
+#include "support/scratch_files.h"
 #include "support/tiff_writer.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_format.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -52,11 +53,7 @@ class ContainerFormats : public testing::Test
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return testing_support::writeScratch(m_dir, name, bytes);
     }
 
 private:
@@ -127,6 +124,37 @@ TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
     ASSERT_TRUE(halvesShown.has_value());
     EXPECT_TRUE(near(halvesShown->image().pixel(2, 5), teal));
     EXPECT_TRUE(near(halvesShown->image().pixel(17, 5), plum));
+}
+
+// A still WebP is decoded straight to a small target by libwebp: a lossy one never whole.
+TEST_F(ContainerFormats, AStillWebpIsScaledAsItIsDecoded)
+{
+    const QImage photo = halves(2000, 1500, teal, plum);
+    QBuffer lossless;
+    lossless.open(QIODevice::WriteOnly);
+    photo.save(&lossless, "WEBP", 100);
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "lossy", savedBytes(photo, "WEBP") },
+        { "lossless", lossless.data() },
+    };
+    const QSize thumb(120, 90);
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::optional<tk::RasterCost> whole = tk::rasterCost(tk::headerReader(bytes), {});
+        const std::optional<tk::RasterCost> small = tk::rasterCost(tk::headerReader(bytes), thumb);
+        ASSERT_TRUE(whole && small);
+        EXPECT_EQ(whole->pixels, 2000 * 1500);
+        if (std::string(name) == "lossy")
+            EXPECT_LT(small->bytes * 20, whole->bytes);
+        else
+            EXPECT_GE(small->bytes, qint64(2000) * 1500 * 4) << "decoded whole inside libwebp";
+        const std::optional<tk::Picture> picture
+            = tk::LoadPicture(write(QLatin1String(name) + QLatin1String(".webp"), bytes), thumb);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(QSize(picture->width(), picture->height()), thumb);
+        EXPECT_TRUE(near(picture->image().pixel(20, 45), teal, 6));
+        EXPECT_TRUE(near(picture->image().pixel(100, 45), plum, 6));
+    }
 }
 
 // Headers that promise far more than the limit are refused before anything is decoded, and

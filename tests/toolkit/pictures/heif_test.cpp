@@ -1,10 +1,10 @@
 #include "support/heif_writer.h"
+#include "support/scratch_files.h"
 #include "toolkit/pictures/heif_decoder.h"
 #include "toolkit/pictures/natural_size.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_format.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,11 +46,7 @@ protected:
     bool avif() const { return GetParam(); }
     QString write(const QString& name, const QByteArray& bytes)
     {
-        QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return testing_support::writeScratch(m_dir, name, bytes);
     }
     QByteArray file(HeifPicture p)
     {

@@ -74,9 +74,21 @@ bool BlockReader::readHeader()
     return true;
 }
 
+// Steps over the sub-blocks by their lengths alone, copying none of them.
 void BlockReader::skipSubBlocks()
 {
-    while (!m_broken && !nextSubBlock().isEmpty()) { }
+    for (;;) {
+        if (!has(m_at, 1)) {
+            m_broken = true;
+            return;
+        }
+        const quint32 length = u8(m_at);
+        if (length == 0) {
+            ++m_at;
+            return;
+        }
+        m_at += 1 + length;
+    }
 }
 
 QByteArray BlockReader::nextSubBlock()
