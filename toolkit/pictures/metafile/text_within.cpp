@@ -126,10 +126,11 @@ QPainterPath textOutlines(const QString& text, const QFont& font, double pixels,
     }
     // Each character is laid out once and its outline placed at every offset.
     QHash<QString, QPainterPath> laidOut;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
-        i += length - 1;
+        const double x = origin.x() + offsets[i];
+        i += length;
         if (character[0].isSpace())
             continue;
         auto outline = laidOut.find(character);
@@ -138,8 +139,7 @@ QPainterPath textOutlines(const QString& text, const QFont& font, double pixels,
             glyph.addText(QPointF(), outlineFont, character);
             outline = laidOut.insert(character, glyph);
         }
-        path.addPath(outline->translated(
-            origin.x() / scale + offsets[i - length + 1] / scale, origin.y() / scale));
+        path.addPath(outline->translated(x / scale, origin.y() / scale));
     }
     return QTransform::fromScale(scale, scale).map(path);
 }
