@@ -4,11 +4,13 @@
 #include "toolkit/timer.h"
 
 class QLabel;
+class QObject;
 
 namespace tk {
 
 /// A short text shown for a moment in front of every other control, at the bottom-left corner
-/// of its container, then hidden again. It takes no clicks and no focus.
+/// of its container whatever the container's size, then hidden again. It takes no clicks and no
+/// focus.
 class Notice : public Control
 {
 public:
@@ -22,6 +24,7 @@ public:
 
 private:
     QLabel* m_label;
+    QObject* m_corner; // keeps the label in its corner, owned by the label
 };
 
 } // namespace tk

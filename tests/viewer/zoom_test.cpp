@@ -272,6 +272,11 @@ TEST_F(FitAndZoom, TheScaleShowsForAMomentInACornerAfterEachFitOrZoomKey)
         EXPECT_LT(stack.indexOf(v.Picture2.widget()), front);
     }
     EXPECT_EQ(v.Label1.Caption(), label);
+    // It keeps to its corner while the window changes size.
+    setClientArea(900, 700);
+    const QRect moved = v.scaleNotice.widget()->geometry();
+    EXPECT_EQ(moved.left(), 12);
+    EXPECT_EQ(moved.bottom(), 700 - 12 - 1);
     ASSERT_TRUE(v.scaleNotice.timer.Enabled());
     EXPECT_EQ(v.scaleNotice.timer.Interval(), 1000);
     ASSERT_TRUE(v.scaleNotice.timer.tick());
