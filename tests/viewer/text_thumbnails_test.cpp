@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// Not among the tests of the work on other threads: the text keeps the decoding threads busy so
-// long that ThreadSanitizer loses the history it would need to see the thread pool's hand-over.
-
 using testing_support::ViewerTest;
 using testing_support::writeFile;
 
