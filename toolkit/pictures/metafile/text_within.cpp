@@ -33,7 +33,7 @@ constexpr int outlinePixels = 256;
 // the font engine's cache takes about 1.5 us, and more for the pixels of its box; one the cache
 // does not hold yet is rasterised first, 30 us and more with the rows and columns of its box.
 // Outlines take 25 us for each character to lay out the first time and 1.5 us to place; their
-// curves, flattened, sorted and walked before they are filled, 200 ns an element, and filling
+// curves, flattened, sorted and walked before they are filled, 250 ns an element, and filling
 // them is counted as for any path.
 constexpr qint64 unitsPerCachedGlyph = 30;
 constexpr double boxPixelsPerUnit = 256;
@@ -44,7 +44,7 @@ constexpr double unitsPerRasterisedLine = 4;
 constexpr qint64 unitsPerFallbackSearch = 250000;
 constexpr qint64 unitsPerPlacedOutline = 30;
 constexpr qint64 unitsPerLaidOutOutline = 500;
-constexpr qint64 unitsPerOutlineElement = 4;
+constexpr qint64 unitsPerOutlineElement = 5;
 
 /// The sides of the box round an em square `pixels` wide drawn through `t`.
 QSizeF emBox(double pixels, const QTransform& t)
