@@ -218,13 +218,16 @@ bool Player::drawPathWithin(const QPainterPath& path)
     const RowCrossings crossings = rowCrossings(output, area);
     const double length = strokes ? outputLength(output, area) : 0;
     const qint64 dashes = strokes ? dashCount(pen, t, length) : 0;
-    const qint64 walk = fills ? walkOutside(output, area, painter.device()->height()) : 0;
+    const bool wide = strokes && !thinPen(pen, t);
+    // A wide line is filled as its outline, whose two sides the rasteriser walks as a fill's.
+    const qint64 walk = fills || wide ? walkOutside(output, area, painter.device()->height()) : 0;
     qint64 full = fills ? crossings.squares / squaresPerUnit + crossings.crossings + walk : 0;
-    if (strokes && thinPen(pen, t)) {
+    if (wide)
+        full += 4 * crossings.squares / squaresPerUnit + crossings.crossings + dashes + 2 * walk;
+    else if (strokes) {
         full += qint64(
             length / (pen.color().alpha() == 255 ? opaquePixelsPerUnit : translucentPixelsPerUnit));
-    } else if (strokes)
-        full += 4 * crossings.squares / squaresPerUnit + crossings.crossings + dashes;
+    }
     if (full <= workLeft()) {
         spend(full);
         painter.drawPath(path);
