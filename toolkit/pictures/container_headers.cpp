@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <vector>
+
 namespace tk {
 
 namespace {
@@ -90,6 +93,7 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
     const Bytes d(read(directory + 2, qsizetype(entries) * 12), big);
     ContainerHeader header { ContainerFormat::Tiff, {} };
     qint64 width = 0, height = 0;
+    std::vector<quint32> seen;
     for (quint32 i = 0; i < entries && d.has(qsizetype(i + 1) * 12); ++i) {
         const qsizetype e = qsizetype(i) * 12;
         const quint32 type = d.u16(e + 2), count = d.u32(e + 4);
@@ -98,7 +102,12 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
             : type == tiffShort          ? d.u16(e + 8)
             : type == tiffLong           ? d.u32(e + 8)
                                          : 0;
-        switch (d.u16(e)) {
+        // A tag given twice counts once, the first time, as the reader takes it.
+        const quint32 tag = d.u16(e);
+        if (std::find(seen.begin(), seen.end(), tag) != seen.end())
+            continue;
+        seen.push_back(tag);
+        switch (tag) {
         case imageWidth:
             width = value;
             break;

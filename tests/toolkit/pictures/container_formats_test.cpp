@@ -118,6 +118,16 @@ TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
     ASSERT_TRUE(asStored.has_value());
     EXPECT_EQ(QSize(asStored->width(), asStored->height()), QSize(20, 10));
 
+    // A width given twice counts the first time, as the reader takes it.
+    QByteArray twice = tiffFile({ { { 20, 10 }, teal } });
+    twice[8 + 2 + 3 * 12] = 0; // the fourth entry, 259 (no compression), becomes a width of 1
+    twice[8 + 2 + 3 * 12 + 1] = 1;
+    const QString twicePath = write(QStringLiteral("twice.tif"), twice);
+    EXPECT_EQ(tk::naturalSize(twicePath), std::optional(QSize(20, 10)));
+    const std::optional<tk::Picture> first = tk::LoadPicture(twicePath);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(QSize(first->width(), first->height()), QSize(20, 10));
+
     const QString upright
         = write(QStringLiteral("halves.tif"), savedBytes(halves(20, 10, teal, plum), "TIFF"));
     const std::optional<tk::Picture> halvesShown = tk::LoadPicture(upright);
