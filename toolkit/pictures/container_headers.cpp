@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <vector>
+
 namespace tk {
 
 namespace {
@@ -79,6 +82,29 @@ constexpr quint32 tiffLong = 4;
 // More entries than any writer puts in one directory.
 constexpr quint32 maxEntries = 4096;
 
+constexpr quint32 tiffByte = 1, tiffSignedByte = 6, tiffSignedShort = 8, tiffSignedLong = 9;
+
+// A whole number of a tag's type, as the reader converts it; 0 for another type or a negative.
+quint32 tagValue(const Bytes& d, qsizetype at, quint32 type)
+{
+    switch (type) {
+    case tiffByte:
+        return d.u8(at);
+    case tiffSignedByte:
+        return d.u8(at) < 0x80 ? d.u8(at) : 0;
+    case tiffShort:
+        return d.u16(at);
+    case tiffSignedShort:
+        return d.u16(at) < 0x8000 ? d.u16(at) : 0;
+    case tiffLong:
+        return d.u32(at);
+    case tiffSignedLong:
+        return d.u32(at) < 0x80000000U ? d.u32(at) : 0;
+    default:
+        return 0;
+    }
+}
+
 std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes& h)
 {
     const bool big = h.at(0, "MM\0*");
@@ -90,15 +116,19 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
     const Bytes d(read(directory + 2, qsizetype(entries) * 12), big);
     ContainerHeader header { ContainerFormat::Tiff, {} };
     qint64 width = 0, height = 0;
+    std::vector<quint32> seen;
     for (quint32 i = 0; i < entries && d.has(qsizetype(i + 1) * 12); ++i) {
         const qsizetype e = qsizetype(i) * 12;
         const quint32 type = d.u16(e + 2), count = d.u32(e + 4);
-        // A tag of one value holds it in place; a reader ignores one of another count.
-        const quint32 value = count != 1 ? 0
-            : type == tiffShort          ? d.u16(e + 8)
-            : type == tiffLong           ? d.u32(e + 8)
-                                         : 0;
-        switch (d.u16(e)) {
+        // A tag of one value holds it in place; a reader ignores one of another count, or of a
+        // negative value.
+        const quint32 value = count != 1 ? 0 : tagValue(d, e + 8, type);
+        // A tag given twice counts once, the first time, as the reader takes it.
+        const quint32 tag = d.u16(e);
+        if (std::find(seen.begin(), seen.end(), tag) != seen.end())
+            continue;
+        seen.push_back(tag);
+        switch (tag) {
         case imageWidth:
             width = value;
             break;

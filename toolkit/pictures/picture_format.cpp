@@ -34,7 +34,7 @@ QImage decodeWebp(const RasterRead& read)
     const std::optional<ContainerHeader> header = readContainerHeader(headerReader(read.bytes));
     if (read.size.isValid() && header && !header->animated)
         return webp::decodeScaled(read.bytes, read.size);
-    return decodeWithQt(read, "webp");
+    return decodeWithQt(read, "webp", header ? shownSize(*header) : QSize());
 }
 
 std::optional<QSize> jpegSize(const HeaderReader& read)
@@ -79,7 +79,10 @@ const std::array formats {
                 || (first.startsWith("MM") && first.be16(2) == 42);
         },
         containerCost, containerSize,
-        [](const RasterRead& read) { return decodeWithQt(read, "tiff"); } },
+        [](const RasterRead& read) {
+            return decodeWithQt(
+                read, "tiff", containerSize(headerReader(read.bytes)).value_or(QSize()));
+        } },
     PictureFormat { FormatId::Heif, "heif",
         [](const Header& first) { return heif::looksLikeHeif(first.bytes()); }, heifCost,
         [](const HeaderReader& read) {

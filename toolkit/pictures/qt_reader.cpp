@@ -66,6 +66,16 @@ QImage scaledTo(QImage image, QSize size)
     return image;
 }
 
+QImage decodeWithQt(const RasterRead& read, const char* name, QSize expected)
+{
+    QImage image = readAsIs(read, name);
+    if (image.size() != expected)
+        return {};
+    image = scaledTo(std::move(image), read.size);
+    convertToSrgb(image, image.colorSpace().iccProfile());
+    return image;
+}
+
 QImage decodeWithQt(const RasterRead& read, const char* name)
 {
     QImage image = scaledTo(readAsIs(read, name), read.size);

@@ -11,6 +11,10 @@ namespace tk {
 /// Qt sees another format, or when the picture it gives is over the program's limit.
 QImage decodeWithQt(const RasterRead& read, const char* name);
 
+/// Decodes as decodeWithQt does, giving the null image when Qt's picture, before any scaling, is
+/// not of the size `expected` that its cost was counted for.
+QImage decodeWithQt(const RasterRead& read, const char* name, QSize expected);
+
 /// A decoded picture stretched to `size` as Qt's readers' pictures are, smoothly; as it is for
 /// an invalid size, the null image or a picture of that size already.
 QImage scaledTo(QImage image, QSize size);

@@ -118,6 +118,25 @@ TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
     ASSERT_TRUE(asStored.has_value());
     EXPECT_EQ(QSize(asStored->width(), asStored->height()), QSize(20, 10));
 
+    // An orientation stored as a signed short turns the picture as one of any whole type.
+    QByteArray signedShort = tiffFile({ { { 20, 10 }, teal, 6 } });
+    signedShort[8 + 2 + 6 * 12 + 2] = 8; // the seventh entry, 274: its type
+    const QString signedPath = write(QStringLiteral("signed.tif"), signedShort);
+    EXPECT_EQ(tk::naturalSize(signedPath), std::optional(QSize(10, 20)));
+    const std::optional<tk::Picture> signedTurned = tk::LoadPicture(signedPath);
+    ASSERT_TRUE(signedTurned.has_value());
+    EXPECT_EQ(QSize(signedTurned->width(), signedTurned->height()), QSize(10, 20));
+
+    // A width given twice counts the first time, as the reader takes it.
+    QByteArray twice = tiffFile({ { { 20, 10 }, teal } });
+    twice[8 + 2 + 3 * 12] = 0; // the fourth entry, 259 (no compression), becomes a width of 1
+    twice[8 + 2 + 3 * 12 + 1] = 1;
+    const QString twicePath = write(QStringLiteral("twice.tif"), twice);
+    EXPECT_EQ(tk::naturalSize(twicePath), std::optional(QSize(20, 10)));
+    const std::optional<tk::Picture> first = tk::LoadPicture(twicePath);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(QSize(first->width(), first->height()), QSize(20, 10));
+
     const QString upright
         = write(QStringLiteral("halves.tif"), savedBytes(halves(20, 10, teal, plum), "TIFF"));
     const std::optional<tk::Picture> halvesShown = tk::LoadPicture(upright);
