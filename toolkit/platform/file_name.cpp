@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
@@ -55,6 +56,11 @@ QString fileNameText(QByteArrayView bytes)
             text += QChar(char16_t(firstByteMark + quint8(bytes[at++]) - 0x80));
     }
     return text;
+}
+
+bool holdsForeignBytes(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isByteMark(c.unicode()); });
 }
 
 QByteArray fileNameBytes(QStringView text)

@@ -15,6 +15,9 @@ namespace tk {
 /// The text of a file name or path read from the system.
 QString fileNameText(QByteArrayView bytes);
 
+/// Whether the text holds a character that stands for a byte that is not UTF-8.
+bool holdsForeignBytes(QStringView text);
+
 /// The bytes of the file a name's text stands for, to hand to the system.
 QByteArray fileNameBytes(QStringView text);
 

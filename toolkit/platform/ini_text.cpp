@@ -128,13 +128,6 @@ QString escaped(const QString& value)
     return quote ? QLatin1Char('"') + written + QLatin1Char('"') : written;
 }
 
-// Whether a line read as file name text holds bytes that are not UTF-8 (file_name.h).
-bool holdsForeignBytes(const QString& line)
-{
-    return std::any_of(line.cbegin(), line.cend(),
-        [](QChar c) { return c.unicode() >= 0xdc80 && c.unicode() <= 0xdcff; });
-}
-
 QString decodedKey(const QString& raw)
 {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(raw.trimmed().toUtf8()));

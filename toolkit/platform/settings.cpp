@@ -130,21 +130,6 @@ struct ProtectedPlace
     }
 };
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got
-            = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
 // Writes a new file beside the target and renames it over the target, so that a reader sees
 // the old file or the new one and never a part. The new file has the old one's permissions for
 // its owner (a new one is read-write) and none for anyone else, and keeps the old one's group

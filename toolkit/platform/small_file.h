@@ -44,6 +44,10 @@ inline constexpr qint64 smallFileLimit = 1 << 20;
 /// device there is unreadable, and nothing larger than `limit` is read.
 SmallFile readSmallFile(const QString& path, qint64 limit = smallFileLimit);
 
+/// Writes every byte to the open file `fd`, again where a signal broke a write off; false when a
+/// write fails.
+bool writeAll(int fd, const QByteArray& bytes);
+
 /// The stamp of whatever is at `path` now (links followed), or nothing when nothing is.
 std::optional<FileStamp> stampOf(const QString& path);
 

@@ -6,6 +6,7 @@
 #include "toolkit/platform/command_line.h"
 #include "toolkit/platform/file_name.h"
 #include "toolkit/platform/qt_messages.h"
+#include "toolkit/platform/small_file.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -79,14 +80,8 @@ bool savePng(const QImage& image, const QString& path)
         = open(tk::fileNameBytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    qsizetype done = 0;
-    while (done < png.size()) {
-        const ssize_t n = write(fd, png.constData() + done, size_t(png.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return close(fd) == 0 && done == png.size();
+    const bool written = tk::writeAll(fd, png);
+    return close(fd) == 0 && written;
 }
 
 int writePicture(const std::optional<tk::Picture>& picture, const QString& in, const QString& out)
