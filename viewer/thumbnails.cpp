@@ -103,8 +103,8 @@ void SlideView::FillImages()
 
 void SlideView::readPagesAhead()
 {
-    pageAhead.prepareWhenIdle(
-        [this] { return pagesAround(*this); }, QSize(Image1.innerWidth(), Image1.innerHeight()));
+    // At the size FillImages loads them, or each load would drop what was read ahead.
+    pageAhead.prepareWhenIdle([this] { return pagesAround(*this); }, Image1.innerPixels());
 }
 
 void SlideView::ThumbsGoBack()
