@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<tk::gif::Layout> layout = tk::gif::readLayout(tk::headerReader(bytes));
     if (!layout)
         return 0;
-    const qint64 canvas = qint64(layout->canvas.width()) * layout->canvas.height();
-    if (canvas * 8 + layout->largestBlock > tk::maxDecodedBytes)
+    if (tk::gif::animationBytes(*layout) > tk::maxDecodedBytes)
         return 0;
     tk::gif::Animation animation(tk::headerReader(bytes), *layout);
     for (int play = 0; play < 2; ++play) {

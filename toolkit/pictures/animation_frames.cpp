@@ -88,12 +88,8 @@ std::unique_ptr<AnimationFrames> openAnimation(const QString& path)
         return {};
     const QByteArray head = file->read(0, 21);
     if (isGif(head)) {
-        // The canvas, the frame composed ahead and the frame shown, and the largest block.
         const std::optional<gif::Layout> layout = gif::readLayout(file->read);
-        if (!layout
-            || qint64(layout->canvas.width()) * layout->canvas.height() * 4 * 3
-                    + layout->largestBlock
-                > maxDecodedBytes)
+        if (!layout || gif::animationBytes(*layout) > maxDecodedBytes)
             return {};
         return std::make_unique<GifFrames>(file->read, *layout);
     }

@@ -90,6 +90,15 @@ struct Layout
     bool restoresPrevious = false;
 };
 
+/// What playing the GIF holds at once, in bytes: the canvas, the frame composed ahead and the
+/// frame shown, the part of the canvas a block that restores what was under it keeps, and the
+/// largest block's indices.
+inline qint64 animationBytes(const Layout& layout)
+{
+    const qint64 canvas = qint64(layout.canvas.width()) * layout.canvas.height() * 4;
+    return canvas * (layout.restoresPrevious ? 4 : 3) + layout.largestBlock;
+}
+
 /// Walks every block of a GIF; nothing for other data, a file without an image block, a
 /// canvas without pixels or a file that ends inside its first frame.
 std::optional<Layout> readLayout(const HeaderReader& read);
