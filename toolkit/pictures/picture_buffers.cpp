@@ -40,6 +40,11 @@ void unmap(Mapping* mapping)
 class BufferPool
 {
 public:
+    BufferPool()
+    {
+        TaskGroup::whenEnding([this] { endReaping(); });
+    }
+
     Mapping* take(size_t bytes, bool& fresh)
     {
         fresh = false;
@@ -81,14 +86,16 @@ public:
     }
 
 private:
-    // Gives the spare back once it lay unused for its life; ends when there is none.
+    // Gives the spare back once it lay unused for its life, or at once when the program ends;
+    // ends when there is none.
     void reap()
     {
         std::unique_lock lock(m_mutex);
         while (m_spare) {
             const unsigned long given = m_given;
-            if (m_changed.wait_for(
-                    lock, spareLife, [&] { return m_spare == nullptr || m_given != given; }))
+            if (m_changed.wait_for(lock, spareLife,
+                    [&] { return m_spare == nullptr || m_given != given || m_ending; })
+                && !m_ending)
                 continue;
             Mapping* const dropped = std::exchange(m_spare, nullptr);
             lock.unlock();
@@ -96,6 +103,15 @@ private:
             lock.lock();
         }
         m_reaping = false;
+    }
+
+    void endReaping()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
     }
 
     // Ordinary pages: a virtual machine's host takes freed huge pages back after a second or
@@ -117,6 +133,7 @@ private:
     Mapping* m_spare = nullptr;
     unsigned long m_given = 0;
     bool m_reaping = false;
+    bool m_ending = false;
     // On the decoding threads; the pool lives as long as the program, so it never waits for it.
     TaskGroup m_reaper;
 };

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tk {
 
@@ -32,19 +33,20 @@ struct Task
 class DecodeThreads
 {
 public:
-    // False when no thread is free for the task and none can be started.
+    // False when no thread is free for the task and none can be started, or the threads ended.
     bool submit(Task& task)
     {
         std::unique_lock lock(m_mutex);
+        if (m_ended)
+            return false;
         if (m_idle <= int(m_tasks.size())) {
-            if (m_threads == maxThreads)
+            if (int(m_threads.size()) == maxThreads)
                 return false;
             try {
-                std::thread([this] { serve(); }).detach();
+                m_threads.emplace_back([this] { serve(); });
             } catch (const std::system_error&) {
                 return false;
             }
-            ++m_threads;
         }
         m_tasks.push_back(std::move(task));
         lock.unlock();
@@ -52,14 +54,41 @@ public:
         return true;
     }
 
+    // Lets each thread finish the tasks handed over and joins it; tasks handed over later run
+    // on the thread that hands them over.
+    void end()
+    {
+        std::vector<std::thread> threads;
+        std::vector<std::function<void()>> wakes;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+            threads.swap(m_threads);
+            wakes.swap(m_wakes);
+        }
+        for (const std::function<void()>& wake : wakes)
+            wake();
+        m_queued.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    void whenEnding(std::function<void()> wake)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wakes.push_back(std::move(wake));
+    }
+
 private:
-    // Runs tasks as they come; never ends.
+    // Runs tasks as they come, until the threads end and none is left.
     void serve()
     {
         std::unique_lock lock(m_mutex);
         ++m_idle;
         for (;;) {
-            m_queued.wait(lock, [&] { return !m_tasks.empty(); });
+            m_queued.wait(lock, [&] { return !m_tasks.empty() || m_ended; });
+            if (m_tasks.empty())
+                return;
             --m_idle;
             Task task = std::move(m_tasks.front());
             m_tasks.pop_front();
@@ -78,8 +107,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_queued;
     std::deque<Task> m_tasks;
-    int m_threads = 0;
+    std::vector<std::thread> m_threads;
+    std::vector<std::function<void()>> m_wakes;
     int m_idle = 0;
+    bool m_ended = false;
 };
 
 // The task counted among its group's until it ends.
@@ -99,12 +130,24 @@ Task countedIn(const std::shared_ptr<State>& group, std::function<void()> work)
                  } };
 }
 
-// Never destroyed: its threads wait for work until the program ends.
+// Never destroyed, so that a picture released while the program ends may still hand its buffer
+// over; the threads are joined at exit, by threadsOwner.
 DecodeThreads& threads()
 {
     static DecodeThreads* const instance = new DecodeThreads;
     return *instance;
 }
+
+// Owns the decoding threads: made before main starts, it ends them when the program ends, once
+// every window and control is gone, and joins each.
+struct ThreadsOwner
+{
+    ThreadsOwner() { threads(); }
+    ~ThreadsOwner() { threads().end(); }
+    ThreadsOwner(const ThreadsOwner&) = delete;
+    ThreadsOwner& operator=(const ThreadsOwner&) = delete;
+};
+const ThreadsOwner threadsOwner;
 } // namespace
 
 TaskGroup::TaskGroup()
@@ -139,6 +182,11 @@ void TaskGroup::wait()
 {
     std::unique_lock lock(m_state->mutex);
     m_state->ended.wait(lock, [&] { return m_state->running == 0; });
+}
+
+void TaskGroup::whenEnding(std::function<void()> wake)
+{
+    threads().whenEnding(std::move(wake));
 }
 
 bool TaskGroup::done() const

@@ -6,11 +6,11 @@
 namespace tk {
 
 /// Tasks run together on the program's decoding threads. The threads live as long as the
-/// program: a thread started for each band of each picture would cost its start, and the
-/// scheduler places a thread that a fresh thread starts on that thread's own core until it
-/// balances them again, which slows a whole decode by about a third. A task never queues behind
-/// another one: it takes an idle thread or a new one, so it may itself wait for a group of its
-/// own. Thread-safe.
+/// program, which joins them when it ends: a thread started for each band of each picture would
+/// cost its start, and the scheduler places a thread that a fresh thread starts on that thread's
+/// own core until it balances them again, which slows a whole decode by about a third. A task never
+/// queues behind another one: it takes an idle thread or a new one, so it may itself wait for a
+/// group of its own. Thread-safe.
 class TaskGroup
 {
 public:
@@ -30,6 +30,9 @@ public:
     void wait();
     /// Whether every task run so far has ended.
     bool done() const;
+    /// Runs `wake` when the program ends, before its decoding threads are joined: a task that
+    /// may wait for long is told so to stop waiting.
+    static void whenEnding(std::function<void()> wake);
 
 private:
     struct State;
