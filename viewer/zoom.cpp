@@ -104,7 +104,7 @@ bool SlideView::loadShown(const QString& path)
         std::optional<tk::Picture> picture = tk::LoadPicture(path, tk::scaledSize(*natural, scale));
         if (!picture)
             return false;
-        pictureAhead.dropAll();
+        pictureAhead.dropShown();
         Picture2.setPicture(tk::quarterTurned(*picture, m_turns));
     }
     m_shownScale = scale;

@@ -624,3 +624,42 @@ TEST_F(DecodeAhead, AFolderChangedWhileReadingAheadShowsNothingOfTheOldFolder)
     v.cmdNext.press();
     EXPECT_EQ(colourIn(v.Picture2.picture()), colours[3]);
 }
+
+// A zoom step or a fit shows the same picture at another size: the next step is the same, and
+// what was read ahead for it stays, to be taken by that step.
+TEST_F(DecodeAhead, ThePictureShownAgainAtAnotherSizeKeepsThePictureReadAhead)
+{
+    const struct
+    {
+        const char* name;
+        Action reshow;
+    } cases[] = {
+        { "a zoom step up", zoomIn },
+        { "a zoom step down", [](DecodeAhead&, viewer::SlideView& v) { v.ZoomPicture(-1); } },
+        { "the fit after a zoom step",
+            [](DecodeAhead& t, viewer::SlideView& v) {
+                zoomIn(t, v);
+                v.FitPicture();
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& v = makeAheadView();
+        setClientArea(753, 513);
+        click(v, 0);
+        v.FitPicture();
+        tk::finishWorkAhead();
+        ASSERT_EQ(v.pictureAhead.aheadFile(), path(1));
+        const double fitted = v.shownScale();
+        c.reshow(*this, v);
+        EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+        v.ZoomPicture(0);
+        v.FitPicture();
+        EXPECT_DOUBLE_EQ(v.shownScale(), fitted);
+        EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+        v.cmdNext.press();
+        EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
+        EXPECT_EQ(colourIn(v.Picture2.picture()), colours[1]);
+        tk::finishWorkAhead();
+    }
+}

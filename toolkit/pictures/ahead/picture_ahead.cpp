@@ -138,14 +138,18 @@ std::optional<PictureRead> PictureAhead::load(
         }
     }
     // A jump elsewhere, or a file changed since it was read: what was ahead is not needed, and
-    // the picture kept goes before the read, which the picture shown now replaces.
-    m_ready.reset();
+    // the picture kept goes before the read, which the picture shown now replaces. The picture
+    // shown again at another size keeps what was ahead: the next step is the same.
     m_kept.drop();
-    if (m_job)
-        m_job->wanted = false;
+    if (path != m_shownPath) {
+        m_ready.reset();
+        if (m_job)
+            m_job->wanted = false;
+    }
     std::optional<PictureRead> read = loadFittedPictureFile(path, fitInto, first);
     if (!read)
         return std::nullopt;
+    m_shownPath = path;
     if (std::optional<Held> shown = held(path, fitInto, *read))
         showHeld(std::move(*shown));
     else
@@ -158,6 +162,7 @@ PictureRead PictureAhead::showHeld(Held held)
     if (m_shown && m_shown->path != held.path)
         m_kept.keep(std::move(*m_shown), held.picture);
     m_shown = std::move(held);
+    m_shownPath = m_shown->path;
     return m_shown->read();
 }
 
@@ -266,7 +271,8 @@ void PictureAhead::dropAhead()
 void PictureAhead::dropAll()
 {
     dropAhead();
-    m_shown.reset();
+    dropShown();
+    m_shownPath.clear();
 }
 
 void PictureAhead::settle()

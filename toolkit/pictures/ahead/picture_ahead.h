@@ -51,7 +51,8 @@ public:
     /// `fitInto` (loadFittedPictureFile): the one shown, the one read ahead or the one kept from
     /// before when its file is unchanged and it was read for the same `fitInto`, else a fresh
     /// read here, which shows its top rows to `first` before the rest is decoded, where it can.
-    /// Waits for the worker only when it is reading this very file.
+    /// Waits for the worker only when it is reading this very file. The picture shown, read
+    /// again for another `fitInto`, keeps what was read ahead.
     std::optional<PictureRead> load(
         const QString& path, QSize fitInto = {}, const FirstRows& first = {});
 
@@ -70,6 +71,9 @@ public:
     /// Forgets what was read or asked ahead and the picture kept from before; a read in progress
     /// is thrown away when it ends.
     void dropAhead();
+    /// Forgets the picture shown, which the display shows in another size read elsewhere; the
+    /// file stays the one shown.
+    void dropShown() { m_shown.reset(); }
     /// Forgets the picture shown as well.
     void dropAll();
 
@@ -96,6 +100,8 @@ private:
 
     std::unique_ptr<QObject> m_context;
     std::optional<Held> m_shown;
+    // The file shown, held or not.
+    QString m_shownPath;
     std::optional<Held> m_ready;
     KeptPicture m_kept;
     std::shared_ptr<Job> m_job;
