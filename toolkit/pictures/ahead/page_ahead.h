@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/ahead/idle_request.h"
 #include "toolkit/pictures/ahead/picture_ahead.h"
+#include "toolkit/pictures/ahead/reader.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/picture.h"
 
@@ -10,14 +11,13 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tk {
 
 /// Pages of pictures decoded to one size: the page last loaded, and the pages around it read
-/// ahead on a worker thread while the program is idle, for a later load of one of them. A
+/// ahead on a decoding thread while the program is idle, for a later load of one of them. A
 /// picture held is only used while its file is the same as when it was read (device, inode,
 /// size, modification and change times); otherwise, and for a file that could not be read
 /// ahead, the file is read afresh.
@@ -44,8 +44,7 @@ public:
     void drop();
 
     bool busy() const override;
-    /// Waits for the reads asked for to end and holds what they gave.
-    void settle() override;
+    void settle() override { m_reader.settle(); }
 
 private:
     struct Read
@@ -53,23 +52,23 @@ private:
         std::optional<FileIdentity> identity;
         std::optional<Picture> picture;
     };
-    struct Worker;
 
     /// The held read of `path` while its file is as it was read, else nothing.
     const Picture* heldPicture(const QString& path) const;
     /// Reads the files here on all cores and holds what they give.
     std::vector<std::optional<Picture>> readHere(const std::vector<QString>& paths);
-    /// Moves the reads the worker finished into the held ones.
-    void takeFinished();
+    /// Holds what the reader gives.
+    void arrived(ReadResult result);
     /// Reads ahead the pictures of `pages` at `size` that are not held, in their order.
     void readAhead(const std::vector<Page>& pages, QSize size);
 
-    std::unique_ptr<Worker> m_worker;
     QSize m_size;
     QHash<QString, Read> m_held;
     Page m_loaded;
     std::vector<Page> m_pagesAhead;
     IdleRequest m_idle;
+    // Last, so that a read in progress ends before what it hands over to goes.
+    AheadReader m_reader;
 };
 
 } // namespace tk

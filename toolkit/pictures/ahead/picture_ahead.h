@@ -2,21 +2,17 @@
 
 #include "toolkit/pictures/ahead/idle_request.h"
 #include "toolkit/pictures/ahead/kept_picture.h"
+#include "toolkit/pictures/ahead/reader.h"
 #include "toolkit/pictures/file_identity.h"
 #include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_read.h"
-#include "toolkit/pictures/task_group.h"
 
 #include <QSize>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QEvent;
-class QObject;
 
 namespace tk {
 
@@ -36,8 +32,8 @@ public:
     virtual void settle() = 0;
 };
 
-/// The full-size pictures of one display: the one it shows, at most one read ahead on a worker
-/// thread, and the one it showed before where memory allows (see KeptPicture). Each is only
+/// The full-size pictures of one display: the one it shows, at most one read ahead by its
+/// reader, and the one it showed before where memory allows (see KeptPicture). Each is only
 /// used while its file is the same as when it was read (device, inode, size, modification and
 /// change times); otherwise the file is read afresh. Lives on the user-interface thread;
 /// results come back to it through one queued hand-over.
@@ -56,7 +52,7 @@ public:
     std::optional<PictureRead> load(
         const QString& path, QSize fitInto = {}, const FirstRows& first = {});
 
-    /// Reads a file ahead on the worker thread, in place of what was ahead before.
+    /// Reads a file ahead on a decoding thread, in place of what was ahead before.
     void prepare(const QString& path, QSize fitInto = {});
     /// The next time the program is idle, asks `target` which file to read ahead (the empty text
     /// for none) and prepares it, fitted into `fitInto` when that is valid. A later request
@@ -77,36 +73,25 @@ public:
     /// Forgets the picture shown as well.
     void dropAll();
 
-    bool busy() const override { return m_job || m_idle.posted(); }
-    void settle() override;
+    bool busy() const override { return m_reader.busy() || m_idle.posted(); }
+    void settle() override { m_reader.settle(); }
 
 private:
-    struct Job;
     using Held = HeldPicture;
-    struct Request
-    {
-        QString path;
-        QSize fitInto;
-    };
 
-    void start(const Request& request);
-    /// The worker: reads the job's file, then posts `finished` to `receiver`.
-    static void read(const std::shared_ptr<Job>& job, QObject* receiver, QEvent* finished);
-    void handOver(const std::shared_ptr<Job>& job);
-    /// Waits for the read in progress and takes it off the worker.
-    std::shared_ptr<Job> finishJob();
+    /// Whether `request` is read ahead or waits to be.
+    bool asked(const ReadRequest& request) const;
+    /// Holds what the reader gives as the picture read ahead.
+    void arrived(ReadResult result);
     /// Shows `held` in place of the picture shown, which is kept where it fits.
     PictureRead showHeld(Held held);
 
-    std::unique_ptr<QObject> m_context;
     std::optional<Held> m_shown;
     // The file shown, held or not.
     QString m_shownPath;
     std::optional<Held> m_ready;
     KeptPicture m_kept;
-    std::shared_ptr<Job> m_job;
-    TaskGroup m_worker;
-    std::optional<Request> m_pending;
+    AheadReader m_reader;
     IdleRequest m_idle;
 };
 
