@@ -74,6 +74,12 @@ int main(int argc, char* argv[])
         file.open(QIODevice::WriteOnly);
         file.write(sources[i % 3]);
     }
+    // The program's memory is measured, not the bench's own copies of the files.
+    double megabytes[3];
+    for (int i = 0; i < 3; ++i) {
+        megabytes[i] = double(sources[i].size()) / 1e6;
+        sources[i] = QByteArray();
+    }
 
     QDir::setCurrent(dir.path());
     viewer::SlideView view;
@@ -103,8 +109,7 @@ int main(int argc, char* argv[])
 
     std::printf("Next pressed at once through %d JPEGs of 6000x4000 (quality 92; %.1f, %.1f and "
                 "%.1f MB, the last with a 300 KB profile before its frame), offscreen platform\n",
-        pictures, double(sources[0].size()) / 1e6, double(sources[1].size()) / 1e6,
-        double(sources[2].size()) / 1e6);
+        pictures, megabytes[0], megabytes[1], megabytes[2]);
     std::printf("  peak resident memory over %d presses (VmHWM after clear_refs): %.0f MB "
                 "(goal <= 250)\n",
         presses, peak);
