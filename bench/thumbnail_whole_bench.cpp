@@ -1,13 +1,16 @@
 // Thumbnail pages of pictures that are decoded whole whatever the target (GIFs, icons holding
 // PNGs): how long entering thumbnail mode holds the user-interface thread while the page is
-// read, which is how long Esc waits.
+// read, which is how long Esc waits; how long until every slot the page fills is filled, and
+// the peak resident memory meanwhile.
 
+#include "resident.h"
 #include "support/hostile_pictures.h"
 #include "timing.h"
 #include "viewer/slide_view.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,9 +57,13 @@ int main(int argc, char* argv[])
             testing_support::screenGif(4000, 4000) },
         { "icons holding a whole PNG of 2400x2400", "png.ico", testing_support::iconWithPng(2400) },
     };
-    std::printf("Entering thumbnail mode on a folder of %d pictures, files in the page cache, "
-                "offscreen platform, median of %d runs, %d worker threads: the time the "
-                "handler holds the user-interface thread (goal: under 1000 ms)\n",
+    std::printf(
+        "Entering thumbnail mode on a folder of %d pictures, files in the page cache, "
+        "offscreen platform, median of %d runs, %d worker threads: the time the "
+        "handler holds the user-interface thread (goal: under 1000 ms), the slots shown when it "
+        "returns; after the last run, the time until the page and the pages around it are "
+        "read (the handler's time included) and the peak resident memory since that run "
+        "began, beside what was resident then (the full-size picture it left included)\n",
         pictures, runs, QThread::idealThreadCount());
     for (const Page& page : pages) {
         const QTemporaryDir dir;
@@ -65,16 +72,34 @@ int main(int argc, char* argv[])
         viewer::SlideView view;
         view.Hide();
         view.File1.setSelected(0);
+        double peakMb = 0;
+        double startMb = 0;
+        double filledMs = 0;
         const double ms = bench::medianMs(
             runs, [&] { view.cmdThumbs.press(); },
             [&] {
                 if (view.Thumbs)
                     view.cmdThumbs.press(); // back to full size, which drops the pages held
+                bench::resetPeak();
+                startMb = double(bench::statusKb("VmRSS:")) / 1024;
             });
-        int shown = 0;
-        for (const tk::Image* image : view.images)
-            shown += image->picture().isEmpty() ? 0 : 1;
-        std::printf("  %-64s %8.1f ms, %2d of %d shown\n", page.what, ms, shown, pictures);
+        const auto shownNow = [&] {
+            int shown = 0;
+            for (const tk::Image* image : view.images)
+                shown += image->picture().isEmpty() ? 0 : 1;
+            return shown;
+        };
+        const int atReturn = shownNow();
+        // The slots that come after the fill, and the pages read ahead after them.
+        QElapsedTimer filled;
+        filled.start();
+        tk::finishWorkAhead();
+        filledMs = ms + double(filled.nsecsElapsed()) / 1e6;
+        peakMb = double(bench::statusKb("VmHWM:")) / 1024;
+        std::printf(
+            "  %-64s %8.1f ms, %2d of %d shown; all read %7.1f ms, %2d shown, peak %4.0f MB "
+            "(%4.0f at the start)\n",
+            page.what, ms, atReturn, pictures, filledMs, shownNow(), peakMb, startMb);
     }
     return 0;
 }

@@ -209,6 +209,8 @@ void SlideView::wireEvents()
     Image10.Click = [this] { Image10_Click(); };
     Image11.Click = [this] { Image11_Click(); };
     Image12.Click = [this] { Image12_Click(); };
+    pageAhead.arrivedLater
+        = [this](const auto& slots, const auto& picture) { fillLater(slots, picture); };
     ChType.Click = [this](std::int16_t i) { ChType_Click(i); };
     NewDir.Click = [this](std::int16_t i) { NewDir_Click(i); };
     ExitOut.Click = [this](std::int16_t i) { ExitOut_Click(i); };

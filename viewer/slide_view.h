@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace viewer {
 
@@ -230,6 +231,8 @@ private:
     void sizeScrollBars();
     /// Reads ahead, while the program is idle, the thumbnail pages the next step would fill.
     void readPagesAhead();
+    /// Fills the thumbnail slots of the page on screen whose picture came after the fill.
+    void fillLater(const std::vector<size_t>& slots, const std::optional<tk::Picture>& picture);
     /// Opens the picture of thumbnail slot k (1 to 11).
     void openSlot(int k);
     /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;

@@ -87,18 +87,31 @@ void SlideView::FillImages()
     if (File1.ListIndex() < 0)
         File1.setSelected(0);
     Num = File1.ListIndex();
-    const QSize size = Image1.innerPixels();
-    auto pictures = pageAhead.load(pagePaths(*this, Num), size);
+    const std::vector<QString> paths = pagePaths(*this, Num);
+    auto pictures = pageAhead.load(paths, Image1.innerPixels());
     for (int k = 0; k < slotCount; ++k) {
         if (pictures[k])
             images[k]->setPicture(std::move(*pictures[k]));
         captions[k]->setCaption(File1.FileName());
-        nameTip(*images[k], File1.FileName(), pictures[k].has_value());
+        nameTip(*images[k], File1.FileName(),
+            pictures[k].has_value() || pageAhead.comingLater(paths[k]));
         images[k]->setAccessibleName(tk::shownFileName(File1.FileName()));
         if (k < slotCount - 1)
             CheckNumber();
     }
     readPagesAhead();
+}
+
+// A picture that takes long to read fills its slots when it comes, so that the page never holds
+// the window; a file that could not be read leaves them as they were, as the fill does.
+void SlideView::fillLater(
+    const std::vector<size_t>& slots, const std::optional<tk::Picture>& picture)
+{
+    for (const size_t k : slots) {
+        if (picture)
+            images[k]->setPicture(*picture);
+        nameTip(*images[k], captions[k]->Caption(), picture.has_value());
+    }
 }
 
 void SlideView::readPagesAhead()

@@ -68,8 +68,10 @@ std::optional<RasterCost> pngHeaderCost(const Header& h, QSize target)
 std::optional<RasterCost> iconEntryCost(const HeaderReader& read, qint64 offset, QSize target)
 {
     const Header h(read, offset, 26);
-    if (std::optional<RasterCost> png = pngHeaderCost(h, target))
+    if (std::optional<RasterCost> png = pngHeaderCost(h, target)) {
+        png->pngEntry = true;
         return png;
+    }
     if (!h.has(16) || h.le32(0) < 12)
         return std::nullopt;
     const qint64 width = h.absLe32(4), height = h.absLe32(8) / 2;

@@ -21,6 +21,8 @@ struct RasterCost
     int iconEntry = 0;
     /// The picture's own size as its header gives it, before any EXIF turn.
     QSize size;
+    /// For an icon file: whether the entry shown holds a PNG.
+    bool pngEntry = false;
 };
 
 /// The cost of decoding a picture of one format to `target` (its natural size when `target` is

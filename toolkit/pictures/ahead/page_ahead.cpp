@@ -24,7 +24,8 @@ std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize siz
         m_size = size;
     }
     // Nothing more is read ahead. The picture being read now is waited for only when this page
-    // shows it, and meanwhile the rest is read here on all cores.
+    // shows it, and meanwhile the rest is read here on all cores, but for the pictures that take
+    // long, which come when they are read.
     m_reader.handOver();
     std::vector<ReadRequest> requests;
     requests.reserve(paths.size());
@@ -32,20 +33,28 @@ std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize siz
         requests.push_back({ path, m_size, true });
     const std::optional<ReadRequest> reading = m_reader.keepReading(requests);
     m_pagesAhead.clear();
+    m_later.clear();
     QHash<QString, std::optional<Picture>> got;
     std::vector<QString> fresh;
+    bool awaited = false;
     for (const QString& path : paths) {
-        if (got.contains(path) || std::find(fresh.begin(), fresh.end(), path) != fresh.end())
+        if (got.contains(path) || std::find(fresh.begin(), fresh.end(), path) != fresh.end()
+            || comingLater(path))
             continue;
+        const bool isReading = reading && path == reading->path;
         if (const Picture* held = heldPicture(path))
             got.insert(path, *held);
-        else if (!reading || path != reading->path)
+        else if (readsLong(path, m_size))
+            m_later.push_back(path);
+        else if (isReading)
+            awaited = true;
+        else
             fresh.push_back(path);
     }
     const std::vector<std::optional<Picture>> read = readHere(fresh);
     for (size_t i = 0; i < fresh.size(); ++i)
         got.insert(fresh[i], read[i]);
-    if (reading) {
+    if (awaited) {
         m_reader.finish(*reading);
         const Picture* held = heldPicture(reading->path);
         got.insert(
@@ -56,11 +65,25 @@ std::vector<std::optional<Picture>> PageAhead::load(const Page& paths, QSize siz
     kept.unite(QSet<QString>(m_loaded.begin(), m_loaded.end()));
     m_held.removeIf([&](const auto& held) { return !kept.contains(held.key()); });
     m_loaded = paths;
+    m_reader.want(laterRequests());
     std::vector<std::optional<Picture>> pictures;
     pictures.reserve(paths.size());
     for (const QString& path : paths)
         pictures.push_back(got.value(path));
     return pictures;
+}
+
+bool PageAhead::comingLater(const QString& path) const
+{
+    return std::find(m_later.begin(), m_later.end(), path) != m_later.end();
+}
+
+std::vector<ReadRequest> PageAhead::laterRequests() const
+{
+    std::vector<ReadRequest> requests;
+    for (const QString& path : m_later)
+        requests.push_back({ path, m_size, true });
+    return requests;
 }
 
 const Picture* PageAhead::heldPicture(const QString& path) const
@@ -98,7 +121,18 @@ void PageAhead::arrived(ReadResult result)
         held.identity = result.read->identity;
         held.picture = std::move(result.read->picture);
     }
-    m_held.insert(result.request.path, std::move(held));
+    const QString& path = result.request.path;
+    if (comingLater(path)) {
+        std::erase(m_later, path);
+        std::vector<size_t> slots;
+        for (size_t k = 0; k < m_loaded.size(); ++k) {
+            if (m_loaded[k] == path)
+                slots.push_back(k);
+        }
+        if (arrivedLater)
+            arrivedLater(slots, held.picture);
+    }
+    m_held.insert(path, std::move(held));
 }
 
 void PageAhead::prepareWhenIdle(std::function<std::vector<Page>()> target, QSize size)
@@ -121,9 +155,10 @@ void PageAhead::readAhead(const std::vector<Page>& pages, QSize size)
         kept.unite(QSet<QString>(page.begin(), page.end()));
     m_held.removeIf([&](const auto& held) { return !kept.contains(held.key()); });
 
-    // The pictures not held, each once, in the order of the pages.
-    std::vector<ReadRequest> wanted;
-    QSet<QString> asked;
+    // The pictures of the page shown that come later first, then those of the pages not held,
+    // each once, in the order of the pages.
+    std::vector<ReadRequest> wanted = laterRequests();
+    QSet<QString> asked(m_later.begin(), m_later.end());
     for (const Page& page : pages) {
         for (const QString& path : page) {
             if (asked.contains(path) || heldPicture(path))
@@ -147,6 +182,7 @@ void PageAhead::drop()
     m_held.clear();
     m_loaded.clear();
     m_pagesAhead.clear();
+    m_later.clear();
     m_reader.want({});
 }
 

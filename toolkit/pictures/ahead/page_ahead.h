@@ -31,7 +31,16 @@ public:
 
     /// Reads the pictures as loadPictures(paths, size) does, taking those held or read ahead, and
     /// holds them as the page last loaded; of the rest only the page loaded before stays held.
+    /// A picture that takes long to read (readsLong) and is not held is nothing here: it is read
+    /// on a decoding thread and given to arrivedLater when it comes, unless the page is left or
+    /// dropped before.
     std::vector<std::optional<Picture>> load(const Page& paths, QSize size);
+    /// Whether the picture of `path` on the page last loaded is still to come.
+    bool comingLater(const QString& path) const;
+    /// Takes each picture of the page last loaded that comes later, with the places on the page
+    /// that show its file; nothing for a file that could not be read.
+    std::function<void(const std::vector<size_t>& places, const std::optional<Picture>& picture)>
+        arrivedLater;
     /// The next time the program is idle, asks `target` for the pages to read ahead at `size`,
     /// the most wanted first (none for an empty list), and reads the pictures of theirs that are
     /// not held, in that order. Only those pages and the page last loaded stay held.
@@ -59,6 +68,8 @@ private:
     std::vector<std::optional<Picture>> readHere(const std::vector<QString>& paths);
     /// Holds what the reader gives.
     void arrived(ReadResult result);
+    /// The reads of the pictures still to come, in the order of the page.
+    std::vector<ReadRequest> laterRequests() const;
     /// Reads ahead the pictures of `pages` at `size` that are not held, in their order.
     void readAhead(const std::vector<Page>& pages, QSize size);
 
@@ -66,6 +77,7 @@ private:
     QHash<QString, Read> m_held;
     Page m_loaded;
     std::vector<Page> m_pagesAhead;
+    std::vector<QString> m_later;
     IdleRequest m_idle;
     // Last, so that a read in progress ends before what it hands over to goes.
     AheadReader m_reader;

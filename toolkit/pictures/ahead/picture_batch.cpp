@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace tk {
@@ -31,6 +32,11 @@ int costKib(const QString& path, QSize size)
     return static_cast<int>(std::min(budgetKib, (file->size + decoded) / 1024 + 1));
 }
 
+// A picture of the formats beyond the first six (or an icon holding one) that decodes to more
+// than this is read on the decoding threads while its page shows: a page of twelve icons holding
+// 4000x4000 PNGs, decoded whole one at a time within the budget, takes about two seconds.
+constexpr qint64 longReadBytes = qint64(8) << 20;
+
 // The distinct paths, and for each path the index of its distinct path.
 std::vector<QString> distinctPaths(const std::vector<QString>& paths, std::vector<size_t>& of)
 {
@@ -48,6 +54,21 @@ std::vector<QString> distinctPaths(const std::vector<QString>& paths, std::vecto
     return distinct;
 }
 } // namespace
+
+bool readsLong(const QString& path, QSize size)
+{
+    const std::optional<PictureHeader> file = openPictureHeader(path);
+    if (!file)
+        return false;
+    constexpr std::array laterFormats { FormatId::Png, FormatId::Webp, FormatId::Tiff,
+        FormatId::Heif };
+    const PictureFormat* const format = rasterFormat(file->read);
+    const std::optional<RasterCost> raster = rasterCost(file->read, size);
+    if (!format || !raster || raster->bytes <= longReadBytes)
+        return false;
+    return std::find(laterFormats.begin(), laterFormats.end(), format->id) != laterFormats.end()
+        || (format->id == FormatId::Icon && raster->pngEntry);
+}
 
 std::vector<std::optional<Picture>> loadPictures(const std::vector<QString>& paths, QSize size)
 {

@@ -11,11 +11,15 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace tk {
 
 // What the task on a decoding thread shares with the user-interface thread, all under the mutex:
-// the requests still to read, the one being read and the generation its result counts for.
+// the requests still to read, the one being read and the generation its result counts for, the
+// results not yet handed over, and the events that say a result is there. The events are made on
+// the user-interface thread, as nothing made on the task's thread may travel through Qt's event
+// queue unseen by ThreadSanitizer.
 struct AheadReader::Shared
 {
     std::mutex mutex;
@@ -25,43 +29,34 @@ struct AheadReader::Shared
     unsigned long generation = 0;
     unsigned long readingFor = 0;
     bool serving = false;
+    std::vector<ReadResult> done;
+    std::vector<std::unique_ptr<QEvent>> doorbells;
 };
 
 namespace {
-// A finished read on its way to the user-interface thread, which owns it from its posting on.
-class HandOverEvent final : public QEvent
+QEvent::Type handOverKind()
 {
-public:
-    explicit HandOverEvent(ReadResult read)
-        : QEvent(kind())
-        , result(std::move(read))
-    {
-    }
-    static QEvent::Type kind()
-    {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    ReadResult result;
-};
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 class HandOverReceiver final : public QObject
 {
 public:
-    explicit HandOverReceiver(std::function<void(ReadResult)> take)
+    explicit HandOverReceiver(std::function<void()> take)
         : m_take(std::move(take))
     {
     }
     bool event(QEvent* event) override
     {
-        if (event->type() != HandOverEvent::kind())
+        if (event->type() != handOverKind())
             return QObject::event(event);
-        m_take(std::move(static_cast<HandOverEvent*>(event)->result));
+        m_take();
         return true;
     }
 
 private:
-    std::function<void(ReadResult)> m_take;
+    std::function<void()> m_take;
 };
 } // namespace
 
@@ -89,10 +84,12 @@ template <typename Shared> void serve(Shared& shared, QObject* receiver)
         lock.unlock();
         std::optional<PictureRead> read = readNow(request);
         lock.lock();
-        // Posted before the read counts as ended, so that a handler waiting for it finds it.
-        QCoreApplication::postEvent(receiver,
-            new HandOverEvent(
-                ReadResult { std::move(request), std::move(read), shared.readingFor }));
+        // Handed over before the read counts as ended, so that a handler waiting for it finds it.
+        shared.done.push_back({ std::move(request), std::move(read), shared.readingFor });
+        if (!shared.doorbells.empty()) {
+            QCoreApplication::postEvent(receiver, shared.doorbells.back().release());
+            shared.doorbells.pop_back();
+        }
         shared.reading.reset();
         shared.changed.notify_all();
     }
@@ -103,7 +100,7 @@ template <typename Shared> void serve(Shared& shared, QObject* receiver)
 
 AheadReader::AheadReader(std::function<void(ReadResult)> arrived)
     : m_arrived(std::move(arrived))
-    , m_receiver(std::make_unique<HandOverReceiver>([this](ReadResult r) { arrive(std::move(r)); }))
+    , m_receiver(std::make_unique<HandOverReceiver>([this] { handOver(); }))
     , m_shared(std::make_shared<Shared>())
 {
 }
@@ -129,6 +126,7 @@ void AheadReader::want(std::vector<ReadRequest> wanted)
             else
                 m_shared->wanted.push_back(request);
         }
+        addDoorbells();
         start = !m_shared->serving && !m_shared->wanted.empty();
         m_shared->serving = m_shared->serving || start;
     }
@@ -156,6 +154,7 @@ std::optional<ReadRequest> AheadReader::keepReading(const std::vector<ReadReques
             m_shared->readingFor = m_generation;
             going = reading;
         }
+        addDoorbells();
     }
     m_wanted.clear();
     if (going)
@@ -176,9 +175,22 @@ void AheadReader::finish(const ReadRequest& request)
     handOver();
 }
 
+void AheadReader::addDoorbells()
+{
+    // One for each read to come and the one in progress.
+    while (m_shared->doorbells.size() < m_shared->wanted.size() + 1)
+        m_shared->doorbells.push_back(std::make_unique<QEvent>(handOverKind()));
+}
+
 void AheadReader::handOver()
 {
-    QCoreApplication::sendPostedEvents(m_receiver.get(), HandOverEvent::kind());
+    std::vector<ReadResult> done;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        done.swap(m_shared->done);
+    }
+    for (ReadResult& result : done)
+        arrive(std::move(result));
 }
 
 void AheadReader::arrive(ReadResult result)

@@ -61,7 +61,8 @@ public:
     /// Waits for the read of `request`, if it is in progress or still to come, and hands it over
     /// now.
     void finish(const ReadRequest& request);
-    /// Hands over now the reads that ended and wait for the next round of posted events.
+    /// Hands over now the reads that ended, which the next round of posted events would hand
+    /// over.
     void handOver();
     /// The requests wanted and not yet handed over, in their order.
     const std::vector<ReadRequest>& wanted() const { return m_wanted; }
@@ -76,6 +77,8 @@ private:
     struct Shared;
 
     void arrive(ReadResult result);
+    /// Makes the events that tell of the reads wanted; under the shared mutex.
+    void addDoorbells();
 
     std::function<void(ReadResult)> m_arrived;
     std::vector<ReadRequest> m_wanted;
