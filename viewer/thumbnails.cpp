@@ -92,6 +92,8 @@ void SlideView::FillImages()
     for (int k = 0; k < slotCount; ++k) {
         if (pictures[k])
             images[k]->setPicture(std::move(*pictures[k]));
+        else if (pageAhead.comingLater(paths[k]))
+            images[k]->setPicture(tk::LoadPicture()); // not the last page's picture meanwhile
         captions[k]->setCaption(File1.FileName());
         nameTip(*images[k], File1.FileName(),
             pictures[k].has_value() || pageAhead.comingLater(paths[k]));
@@ -103,7 +105,7 @@ void SlideView::FillImages()
 }
 
 // A picture that takes long to read fills its slots when it comes, so that the page never holds
-// the window; a file that could not be read leaves them as they were, as the fill does.
+// the window; a file that could not be read leaves them empty.
 void SlideView::fillLater(
     const std::vector<size_t>& slots, const std::optional<tk::Picture>& picture)
 {

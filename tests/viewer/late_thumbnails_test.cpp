@@ -72,6 +72,16 @@ TEST_F(LateThumbnails, ALargePictureOfTheLaterFormatsFillsItsSlotsWhenItComes)
             EXPECT_EQ(colourIn(v.images[k]->picture()), c.loads ? green : QColor());
             EXPECT_EQ(v.images[k]->ToolTipText(), c.loads ? name : name + notRead);
         }
+        if (c.later && c.loads) {
+            // Changed, it is read again: its slots show nothing of the page before meanwhile.
+            writePicture(folder(), name, 1600, 1600, blue);
+            v.cmdNext.press();
+            for (const size_t k : slotsOf(v, name))
+                EXPECT_EQ(colourIn(v.images[k]->picture()), QColor());
+            tk::finishWorkAhead();
+            for (const size_t k : slotsOf(v, name))
+                EXPECT_EQ(colourIn(v.images[k]->picture()), blue);
+        }
         QFile::remove(big);
     }
 }
