@@ -1,5 +1,7 @@
 #include "toolkit/pictures/task_group.h"
 
+#include <QCoreApplication>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -138,12 +140,22 @@ DecodeThreads& threads()
     return *instance;
 }
 
-// Owns the decoding threads: made before main starts, it ends them when the program ends, once
-// every window and control is gone, and joins each.
+void endThreads()
+{
+    threads().end();
+}
+
+// Owns the decoding threads: made before main starts, it ends them when the application object
+// goes, while Qt still holds what each thread keeps of its own (its font cache), or at the latest
+// when the program ends, and joins each.
 struct ThreadsOwner
 {
-    ThreadsOwner() { threads(); }
-    ~ThreadsOwner() { threads().end(); }
+    ThreadsOwner()
+    {
+        threads();
+        qAddPostRoutine(endThreads);
+    }
+    ~ThreadsOwner() { endThreads(); }
     ThreadsOwner(const ThreadsOwner&) = delete;
     ThreadsOwner& operator=(const ThreadsOwner&) = delete;
 };
