@@ -60,13 +60,15 @@ bool readsLong(const QString& path, QSize size)
     const std::optional<PictureHeader> file = openPictureHeader(path);
     if (!file)
         return false;
-    constexpr std::array laterFormats { FormatId::Png, FormatId::Webp, FormatId::Tiff,
-        FormatId::Heif };
+    // The raster formats the program first read, whose thumbnails are there when the fill ends;
+    // a format added since fills its slot later.
+    constexpr std::array firstFormats { FormatId::Jpeg, FormatId::Gif, FormatId::Bmp,
+        FormatId::Icon };
     const PictureFormat* const format = rasterFormat(file->read);
     const std::optional<RasterCost> raster = rasterCost(file->read, size);
     if (!format || !raster || raster->bytes <= longReadBytes)
         return false;
-    return std::find(laterFormats.begin(), laterFormats.end(), format->id) != laterFormats.end()
+    return std::find(firstFormats.begin(), firstFormats.end(), format->id) == firstFormats.end()
         || (format->id == FormatId::Icon && raster->pngEntry);
 }
 

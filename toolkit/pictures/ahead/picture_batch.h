@@ -16,9 +16,9 @@ namespace tk {
 /// are read; holds no full-size picture beyond the one each worker is decoding.
 std::vector<std::optional<Picture>> loadPictures(const std::vector<QString>& paths, QSize size);
 
-/// Whether a picture of a format beyond the first six the program read (a PNG, WebP, TIFF or
-/// HEIF file, or an icon whose picture is a PNG) takes long to decode to `size`, by the memory
-/// its headers say the decode takes: such a picture is read while its page shows, not before.
+/// Whether a picture of a format beyond those the program first read (a PNG, WebP, TIFF or HEIF
+/// file, or an icon whose picture is a PNG) takes long to decode to `size`, by the memory its
+/// headers say the decode takes: such a picture is read while its page shows, not before.
 bool readsLong(const QString& path, QSize size);
 
 } // namespace tk
