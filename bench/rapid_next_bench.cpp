@@ -4,6 +4,7 @@
 // and the slowest press, against a cold list click.
 
 #include "bench/photo.h"
+#include "bench/resident.h"
 #include "bench/timing.h"
 #include "viewer/slide_view.h"
 
@@ -40,24 +41,6 @@ QByteArray withProfile(const QByteArray& jpeg)
     return jpeg.left(2) + profile + jpeg.mid(2);
 }
 
-// The peak resident memory since the last reset, in MB; the reset when `reset` is set.
-double peakMb(bool reset)
-{
-    if (reset) {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        return 0;
-    }
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    }
-    return -1;
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -93,7 +76,7 @@ int main(int argc, char* argv[])
         });
     view.File1.setSelected(0);
     tk::finishWorkAhead();
-    peakMb(true);
+    bench::resetPeak();
     double slowest = 0;
     for (int i = 0; i < presses; ++i) {
         // At once: the event loop turned once since the last picture showed, so its idle request
@@ -104,7 +87,7 @@ int main(int argc, char* argv[])
         view.cmdNext.press();
         slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
     }
-    const double peak = peakMb(false);
+    const double peak = double(bench::statusKb("VmHWM:")) / 1024;
     tk::finishWorkAhead();
 
     std::printf("Next pressed at once through %d JPEGs of 6000x4000 (quality 92; %.1f, %.1f and "
