@@ -26,9 +26,11 @@ inline QByteArray stretchedTextWmf()
     return w.finish();
 }
 
-/// An EMF+ picture (560 bytes) of `width` x `height` pixels, EMF+ only, at 1200 dots per inch,
+/// An EMF+ picture (344 bytes) of `width` x `height` pixels, EMF+ only, at 1200 dots per inch,
 /// with a font of 100 `unit`s (2: pixels, 3: points) of the face "Vrinda" and one DrawString of
-/// 48 characters, mostly Devanagari, in black.
+/// 46 characters, mostly Devanagari, in black. With a Devanagari font installed, one 8 pixels
+/// wide and 4,096 high in pixel units, stretched into a thumbnail, made FreeType fail on a glyph
+/// and the font engine copy the bitmap it never made.
 inline QByteArray largeFontEmfPlus(int width, int height, quint32 unit)
 {
     using testing_support::appendU16;
@@ -91,8 +93,9 @@ inline std::vector<HostileTextMetafile> unrasterisableTextMetafiles()
 {
     return {
         { QStringLiteral("wmf stretched and turned"), stretchedTextWmf() },
-        { QStringLiteral("emf+ large font, tall"), largeFontEmfPlus(16, 1600, 2) },
-        { QStringLiteral("emf+ large font, wide"), largeFontEmfPlus(1600, 16, 3) },
+        { QStringLiteral("emf+ large font, tall"), largeFontEmfPlus(8, 4096, 2) },
+        { QStringLiteral("emf+ large font, wide"), largeFontEmfPlus(1600, 16, 2) },
+        { QStringLiteral("emf+ large font in points"), largeFontEmfPlus(16, 1600, 3) },
     };
 }
 

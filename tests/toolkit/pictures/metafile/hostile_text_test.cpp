@@ -3,6 +3,8 @@
 #include "toolkit/pictures/metafile/metafile.h"
 #include "toolkit/pictures/metafile/text_within.h"
 
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,12 +77,15 @@ QByteArray stretchedText(QSize window, int cellHeight, int width, int escapement
 
 // Text whose glyphs the mapping, the font's width and its angle stretch hundreds of times one
 // way at a thumbnail's size, and text in a font far larger than the output pixels it is mapped
-// to, draws at every size the viewer uses without the font engine failing on a glyph (which
-// crashed the program), within the work budget, and at its own size leaves ink.
+// to, draws at every size the viewer uses, a thumbnail at a pixel ratio of 2 too, without the
+// font engine failing on a glyph (which crashed the program), within the work budget, and at its
+// own size leaves ink.
 TEST(MetafileHostileText, DrawsAtTheViewersSizesWithinWhatTheFontEngineRasterises)
 {
     for (const auto& file : support::hostileTextMetafiles()) {
-        for (const QSize size : support::viewerSizes(file.bytes)) {
+        std::vector<QSize> sizes = support::viewerSizes(file.bytes);
+        sizes.push_back(support::thumbnailSize * 2);
+        for (const QSize size : sizes) {
             SCOPED_TRACE(file.name.toStdString() + " at " + std::to_string(size.width()) + "x"
                 + std::to_string(size.height()));
             const GlyphFailures failures;
@@ -94,6 +99,14 @@ TEST(MetafileHostileText, DrawsAtTheViewersSizesWithinWhatTheFontEngineRasterise
             }
         }
     }
+}
+
+// The EMF+ text above crashed the font engine only in a font that has its Devanagari glyphs.
+TEST(MetafileHostileText, DrawsInAFontOfTheTextsScript)
+{
+    EXPECT_FALSE(QFontDatabase::families(QFontDatabase::Devanagari).isEmpty())
+        << "no Devanagari font (scripts/install-packages installs fonts-lohit-deva): the EMF+ "
+           "text is drawn without the glyphs it crashed on";
 }
 
 // Whatever the aspect of the mapping, the width of the font and its angle, no glyph reaches the
