@@ -1,7 +1,8 @@
 // metafile_hostile_bench [RUNS]: render time and work of generated pictures made to be costly to
 // draw (stars and spirals of thousands of points, filled, as wide and dashed lines, as a clip; a
-// WMF fill whose edges reach millions of pixels beyond the picture), at natural size and at
-// thumbnail size (160 x 120): the median of RUNS runs per file, then the slowest of each.
+// WMF fill and WMF wide lines whose edges reach millions of pixels beyond the picture), at
+// natural size and at thumbnail size (160 x 120): the median of RUNS runs per file, then the
+// slowest of each.
 #include "support/hostile_metafiles.h"
 #include "timing.h"
 #include "toolkit/pictures/metafile/metafile.h"

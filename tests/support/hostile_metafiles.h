@@ -1,10 +1,10 @@
 #pragma once
 
 // Metafiles made to be costly to draw: EMF self-intersecting stars and spirals of many points,
-// filled or drawn as wide and dashed lines, or clipped by a star, and a WMF whose polygons reach
-// millions of pixels beyond the picture. Each draws a red square in its top-left corner first, so
-// that what was drawn before the costly record can be checked to stay. Shared by the metafile
-// tests and the benchmark.
+// filled or drawn as wide and dashed lines, or clipped by a star, and WMFs whose polygons, filled
+// or drawn as wide lines, reach millions of pixels beyond the picture. Each draws a red square in
+// its top-left corner first, so that what was drawn before the costly record can be checked to
+// stay. Shared by the metafile tests and the benchmark.
 
 #include "support/emf_writer.h"
 #include "support/wmf_writer.h"
@@ -76,6 +76,29 @@ inline QByteArray farZigzagWmf(int side, int teeth)
     return w.finish();
 }
 
+/// A WMF picture of `side` units whose window, once the picture's frame is set, shrinks to 80
+/// units: a red square of 8 units, then a polygon of `points` points drawn in a line 4 units
+/// wide, up and down through the middle of the picture a unit apart, between 32,000 units above
+/// and below it. The rasteriser walks the rows of the line's outline out there once for each
+/// band of the picture it renders, and more often where the outline turns back on itself.
+inline QByteArray farStrokedPolygonWmf(int side, int points)
+{
+    WmfWriter w(side);
+    w.record(0x020B, { 0, 0 }); // window origin
+    w.record(0x020C, { side, side }); // window extent, y then x: the frame
+    w.record(0x020C, { 80, 80 });
+    w.nullPen();
+    w.brush(0x0000FF);
+    w.record(0x041B, { 8, 8, 0, 0 }); // rectangle: bottom, right, top, left
+    w.pen(4, 0xFF0000);
+    w.nullBrush();
+    std::vector<QPoint> polygon;
+    for (int i = 0; i < points; ++i)
+        polygon.emplace_back(40 + i, i % 2 ? 32000 : -32000);
+    w.polygon(polygon);
+    return w.finish();
+}
+
 /// The side of every picture, in pixels at its natural size.
 constexpr int hostileSide = 800;
 
@@ -121,6 +144,10 @@ inline std::vector<HostileMetafile> hostileMetafiles()
     clipped.rectangle(0, 0, s, s);
     files.push_back({ QStringLiteral("star 10000 clip"), clipped.finish() });
     files.push_back({ QStringLiteral("wmf zigzag far outside"), farZigzagWmf(s, 8) });
+    for (int points : { 4, 6 }) {
+        files.push_back({ QStringLiteral("wmf %1-point line far out").arg(points),
+            farStrokedPolygonWmf(s, points) });
+    }
     return files;
 }
 

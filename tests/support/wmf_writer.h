@@ -36,11 +36,34 @@ public:
         record(0x012D, { m_objects++ });
     }
 
+    /// A solid pen `width` units wide of the COLORREF `color`, selected.
+    void pen(int width, quint32 color)
+    {
+        record(0x02FA, { 0, width, 0, int(color & 0xFFFF), int(color >> 16) });
+        record(0x012D, { m_objects++ });
+    }
+
+    /// The null brush, selected.
+    void nullBrush()
+    {
+        record(0x02FC, { 1, 0, 0, 0 });
+        record(0x012D, { m_objects++ });
+    }
+
     /// The null pen, selected.
     void nullPen()
     {
         record(0x02FA, { 5, 0, 0, 0, 0 });
         record(0x012D, { m_objects++ });
+    }
+
+    /// One polygon, closed.
+    void polygon(const std::vector<QPoint>& points)
+    {
+        std::vector<int> params { int(points.size()) };
+        for (const QPoint& q : points)
+            params.insert(params.end(), { q.x(), q.y() });
+        record(0x0324, params);
     }
 
     /// One record of all the polygons, each closed.

@@ -59,6 +59,7 @@ RowCrossings rowCrossings(const QList<QPolygonF>& polygons, const QRect& area)
         active += starts[std::size_t(row)];
         result.crossings += active;
         result.squares += active * active;
+        result.most = std::max(result.most, active);
     }
     return result;
 }

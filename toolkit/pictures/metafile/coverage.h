@@ -7,12 +7,14 @@
 
 namespace tk::metafile {
 
-/// How many polygon edges cross each pixel row of an area: their sum, and the sum of their
-/// squares, which is what an antialiasing rasteriser that keeps each row's cells sorted pays.
+/// How many polygon edges cross each pixel row of an area: their sum, the sum of their squares,
+/// which is what an antialiasing rasteriser that keeps each row's cells sorted pays, and the most
+/// in one row.
 struct RowCrossings
 {
     qint64 crossings = 0;
     qint64 squares = 0;
+    qint64 most = 0;
 };
 
 /// Counts the crossings of the edges of `polygons` (each closed) with the rows of `area`, in a

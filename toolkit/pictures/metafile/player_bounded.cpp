@@ -20,10 +20,15 @@ constexpr double opaquePixelsPerUnit = 2;
 constexpr double translucentPixelsPerUnit = 0.2;
 /// Filling, the rasteriser walks all the rows and columns of an edge that reaches the device's
 /// rows, also those outside the device, where it draws nothing (edges wholly above or below it it
-/// leaves out, a wide line it clips first): up to 150 ns a row and 12 ns a column, so a few edges
+/// leaves out): up to 150 ns a row and 12 ns a column on 700 rows of the device, so a few edges
 /// reaching millions of pixels beyond a small picture take seconds.
 constexpr double unitsPerRowWalked = 3;
 constexpr double columnsWalkedPerUnit = 4;
+/// It renders in bands of about 25 rows, each band walking every edge that spans it over all its
+/// rows, so the walk grows with the rows the shape covers; and it halves a band whose cells
+/// overflow its pool, about 10 edges a row, which a row of more edges pays for as their square.
+constexpr double rowsOfWalkMeasured = 700;
+constexpr double edgesInABand = 10;
 /// A path reaching farther than this from the origin, in output pixels, the rasteriser clips
 /// first, and walks nothing outside the device.
 constexpr double unclippedReach = 1 << 23;
@@ -124,6 +129,14 @@ qint64 walkOutside(const QList<QPolygonF>& polygons, const QRect& area, int devi
     return std::isfinite(work) ? qint64(std::min(work, 1e15)) : qint64(1e15);
 }
 
+/// How many times the rasteriser walks an edge that spans the rows of `area`, which `edges` edges
+/// cross in its busiest row, as a part of the walk measured.
+double rasterPasses(const QRect& area, qint64 edges)
+{
+    const double overflow = std::max(1.0, double(edges) / edgesInABand);
+    return std::max(1.0, area.height() / rowsOfWalkMeasured) * overflow * overflow;
+}
+
 /// The length of the lines of `polygons` within `area`.
 double outputLength(const QList<QPolygonF>& polygons, const QRect& area)
 {
@@ -219,12 +232,20 @@ bool Player::drawPathWithin(const QPainterPath& path)
     const double length = strokes ? outputLength(output, area) : 0;
     const qint64 dashes = strokes ? dashCount(pen, t, length) : 0;
     const bool wide = strokes && !thinPen(pen, t);
-    // A wide line is filled as its outline, whose two sides the rasteriser walks as a fill's.
+    // A wide line is filled as its outline, whose two sides the rasteriser walks as a fill's; a
+    // row of the outline holds up to four edges for each of the line's, where it turns back.
     const qint64 walk = fills || wide ? walkOutside(output, area, painter.device()->height()) : 0;
-    qint64 full = fills ? crossings.squares / squaresPerUnit + crossings.crossings + walk : 0;
-    if (wide)
-        full += 4 * crossings.squares / squaresPerUnit + crossings.crossings + dashes + 2 * walk;
-    else if (strokes) {
+    const auto walked = [&](double sides, qint64 edgesInARow) {
+        const double passes = rasterPasses(area, edgesInARow);
+        return qint64(std::min(double(walk) * sides * passes, 1e15));
+    };
+    qint64 full = fills
+        ? crossings.squares / squaresPerUnit + crossings.crossings + walked(1, crossings.most)
+        : 0;
+    if (wide) {
+        full += 4 * crossings.squares / squaresPerUnit + crossings.crossings + dashes
+            + walked(2, 4 * crossings.most);
+    } else if (strokes) {
         full += qint64(
             length / (pen.color().alpha() == 255 ? opaquePixelsPerUnit : translucentPixelsPerUnit));
     }

@@ -23,7 +23,8 @@ qsizetype inkedPixels(const QImage& image)
 } // namespace
 
 // Pictures whose drawing the painter would take seconds or minutes over (stars of up to 65,000
-// points crossing themselves, wide and dashed lines of them, a star as the clip) draw within the
+// points crossing themselves, wide and dashed lines of them, a star as the clip, fills and wide
+// lines reaching millions of pixels beyond the picture, in a few hundred bytes) draw within the
 // work budget of their size, keep the square drawn before the costly record, draw the costly
 // record too, and come out the same on every run.
 TEST(MetafileWorkBound, CostlyPicturesDrawWithinTheBudgetTheSameWayEveryTime)
