@@ -5,9 +5,7 @@ set(LUMIVUE_MAINTAINER "Lumivue developers <dev@lumivue.example>")
 # What a Debian package carries beside the program: its copyright and its changelog.
 set(package_doc ${CMAKE_INSTALL_DATADIR}/doc/lumivue)
 configure_file(${PROJECT_SOURCE_DIR}/data/package/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
-    COMMAND ${LUMIVUE_GZIP} -9nkf ${PROJECT_BINARY_DIR}/changelog
-    DEPENDS ${PROJECT_BINARY_DIR}/changelog)
+lumivue_gzip(${PROJECT_BINARY_DIR}/changelog "Compressing the changelog")
 add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright ${PROJECT_BINARY_DIR}/changelog.gz
     DESTINATION ${package_doc})

@@ -45,16 +45,22 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/lumivue.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The manual pages, with the version filled in, compressed as the system's own are.
+# Makes FILE.gz from FILE as the system's own documents are compressed: at the best level, with
+# no name or time in it, so that every build gives the same bytes.
 find_program(LUMIVUE_GZIP gzip REQUIRED)
+function(lumivue_gzip file comment)
+    add_custom_command(OUTPUT ${file}.gz
+        COMMAND ${LUMIVUE_GZIP} -9nkf ${file}
+        DEPENDS ${file}
+        COMMENT "${comment}")
+endfunction()
+
+# The manual pages, with the version filled in, compressed as the system's own are.
 set(manual_pages)
 foreach(page lumivue lumivue-settings lumivue-render)
     set(page_file ${PROJECT_BINARY_DIR}/man/${page}.1)
     configure_file(${PROJECT_SOURCE_DIR}/data/man/${page}.1.in ${page_file} @ONLY)
-    add_custom_command(OUTPUT ${page_file}.gz
-        COMMAND ${LUMIVUE_GZIP} -9nkf ${page_file}
-        DEPENDS ${page_file}
-        COMMENT "Compressing the manual page ${page}.1")
+    lumivue_gzip(${page_file} "Compressing the manual page ${page}.1")
     list(APPEND manual_pages ${page_file}.gz)
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
