@@ -237,8 +237,9 @@ private:
     void combineClip(const QPainterPath& region, int mode);
     QPainterPath arcPath(
         ArcKind kind, const QRectF& box, QPointF start, QPointF end, bool* ok) const;
+    /// Draws a run of text in `font`, whose em is `pixels` wide, through `textMatrix`.
     void drawTextRun(const TextRun& run, const QTransform& textMatrix, const QFont& font,
-        const QList<double>& offsets);
+        double pixels, const QList<double>& offsets);
     /// Draws each character at its offset from `origin`, spaces left out, then the underline
     /// and strike-out once across the run. The glyphs of a run the player laid out go as one
     /// glyph run; those at the record's own advances each as the font engine places it.

@@ -36,11 +36,6 @@ void setPixels(QFont& font, double px)
     font.setPointSizeF(std::clamp(px, 0.05, maxFontPixels) * 72.0 / 96.0);
 }
 
-double pixelsOf(const QFont& font)
-{
-    return font.pointSizeF() * 96.0 / 72.0;
-}
-
 /// The em size in pixels for a font height in pixels (negative: em, positive: cell).
 double emPixels(const QFont& base, double heightPx)
 {
@@ -169,7 +164,7 @@ void Player::text(const TextRun& run)
         return;
     TextRun mapped = run;
     mapped.text = text;
-    drawTextRun(mapped, local, font, offsets);
+    drawTextRun(mapped, local, font, em, offsets);
 }
 
 double Player::axisLength() const
@@ -178,8 +173,8 @@ double Player::axisLength() const
         / std::max(1e-9, std::hypot(m_transform.m21(), m_transform.m22()));
 }
 
-void Player::drawTextRun(
-    const TextRun& run, const QTransform& local, const QFont& font, const QList<double>& offsets)
+void Player::drawTextRun(const TextRun& run, const QTransform& local, const QFont& font,
+    double pixels, const QList<double>& offsets)
 {
     const QFontMetricsF metrics(font);
     const double width = offsets.last();
@@ -196,7 +191,6 @@ void Player::drawTextRun(
     else
         y = metrics.ascent();
     const QString& text = run.text;
-    const double pixels = pixelsOf(font);
     if (m_inPath) {
         if (!spend(outlineWork(text)))
             return;
