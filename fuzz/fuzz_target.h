@@ -3,19 +3,10 @@
 #include "tests/support/viewer_sizes.h"
 #include "toolkit/pictures/metafile/metafile.h"
 
-#include <QGuiApplication>
-
 #include <cstddef>
 #include <cstdint>
 
 namespace fuzz {
-
-/// Fonts need the application object; the offscreen platform needs no display.
-inline void startApplication(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-}
 
 /// Measures the input and draws it at every size the viewer draws pictures at, when `accept`
 /// takes it.

@@ -1,12 +1,6 @@
 // libFuzzer target for the WMF reader (placeable and standard headers).
 #include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    fuzz::startApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     return fuzz::play(data, size, [](const QByteArray& bytes) {
