@@ -37,6 +37,31 @@ protected:
         QWidget* focus = view().window()->focusWidget();
         QTest::keyClick(focus ? focus : view().window(), c);
     }
+    // The shown viewer with the entry `index` selected and the focus on a button, where keys go
+    // to the window.
+    viewer::SlideView& makeKeyViewAt(int index, int count = 12)
+    {
+        auto& v = makeKeyView(count);
+        EXPECT_TRUE(v.File1.setSelected(index));
+        focusOnButton();
+        return v;
+    }
+
+    // A shown viewer over three pictures, the first selected, that counts its presses of Exit in
+    // `exits`, the program not yet ended.
+    viewer::SlideView& makeExitCountingView(int& exits)
+    {
+        tk::resetProgramEnded();
+        auto& v = makeKeyView(3);
+        EXPECT_TRUE(v.File1.setSelected(0));
+        exits = 0;
+        v.cmdExit.Click = [&v, &exits] {
+            ++exits;
+            v.cmdExit_Click();
+        };
+        return v;
+    }
+
     void focusOnButton() { view().cmdShow.SetFocus(); }
     void focusOnList() { view().File1.widget()->setFocus(Qt::OtherFocusReason); }
 };
@@ -120,9 +145,7 @@ TEST_F(WindowKeys, KeysTheFocusedListNeedsStayTheLists)
 
 TEST_F(WindowKeys, KeysGoThroughTheGatesOfThePressesTheyMake)
 {
-    auto& v = makeKeyView();
-    ASSERT_TRUE(v.File1.setSelected(3));
-    focusOnButton();
+    auto& v = makeKeyViewAt(3);
     // While the type panel is open through FileType, Next and Prev do nothing.
     v.cmdType.press();
     ASSERT_TRUE(v.ChangeType);
@@ -163,9 +186,7 @@ TEST_F(WindowKeys, KeysGoThroughTheGatesOfThePressesTheyMake)
 
 TEST_F(WindowKeys, F11TogglesFullScreenWithoutTheViewControlsAndF1OpensTheHelp)
 {
-    auto& v = makeKeyView();
-    ASSERT_TRUE(v.File1.setSelected(0));
-    focusOnButton();
+    auto& v = makeKeyViewAt(0);
     key(Qt::Key_F11);
     EXPECT_TRUE(v.FullScreen());
     EXPECT_TRUE(v.HidControls);
@@ -218,14 +239,8 @@ TEST_F(WindowKeys, EscPressesExitInEveryState)
     };
     for (const State& state : states) {
         SCOPED_TRACE(state.name);
-        tk::resetProgramEnded();
-        auto& v = makeKeyView(3);
-        ASSERT_TRUE(v.File1.setSelected(0));
         int exits = 0;
-        v.cmdExit.Click = [&] {
-            ++exits;
-            v.cmdExit_Click();
-        };
+        auto& v = makeExitCountingView(exits);
         state.enter(v);
         key(Qt::Key_Escape);
         EXPECT_EQ(exits, 1);
@@ -268,14 +283,8 @@ TEST_F(WindowKeys, EscLeavesTheMenuBarAndOpenMenusBeforeItPressesExit)
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        tk::resetProgramEnded();
-        auto& v = makeKeyView(3);
-        ASSERT_TRUE(v.File1.setSelected(0));
         int exits = 0;
-        v.cmdExit.Click = [&] {
-            ++exits;
-            v.cmdExit_Click();
-        };
+        auto& v = makeExitCountingView(exits);
         way.enter(v);
         for (int level = 0; level < way.levels; ++level) {
             QWidget* popup = QApplication::activePopupWidget();
@@ -317,9 +326,7 @@ private:
 
 TEST_F(WindowKeys, NoKeyActsWhileABoxIsOpen)
 {
-    auto& v = makeKeyView(3);
-    ASSERT_TRUE(v.File1.setSelected(0));
-    focusOnButton();
+    auto& v = makeKeyViewAt(0, 3);
     int typed = 0;
     auto scripted = tk::setDialogs(std::make_unique<TypingBox>([&] {
         for (int code : { Qt::Key_PageDown, Qt::Key_End, Qt::Key_F11, Qt::Key_F, Qt::Key_Plus }) {
