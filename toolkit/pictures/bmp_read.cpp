@@ -1,8 +1,11 @@
 #include "toolkit/pictures/bmp_read.h"
 
+#include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/decoded_limit.h"
+#include "toolkit/pictures/qt_reader.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
 #include <algorithm>
@@ -20,58 +23,36 @@ struct Layout
     QSize size;
     qint64 offset = 0; // where the file says the rows begin
     qint64 rowsEnd = 0; // where the last row ends, at the latest
-    bool readOnce = false; // Qt's reader reads every row itself, and the file holds them all
 };
-
-quint32 le(const QByteArray& bytes, qsizetype at, int count)
-{
-    quint32 value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | (at + i < bytes.size() ? quint8(bytes.at(at + i)) : 0u);
-    return value;
-}
 
 // Where Qt's reader reads the first row from: the offset the file gives, or the end of the
 // header, its colour masks and its palette where the offset points into them.
-qint64 rowsStart(const QByteArray& bytes, bool core, int bits, quint32 compression)
+qint64 rowsStart(const BmpHeader& h)
 {
-    const qint64 headerSize = le(bytes, 14, 4);
-    const qint64 masks = headerSize != 40 ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
-    const qint64 used = core ? 0 : le(bytes, 46, 4);
-    const qint64 colours = bits > 8 ? 0 : used != 0 ? std::min<qint64>(used, 256) : 1 << bits;
-    const qint64 headerEnd = 14 + headerSize + masks + colours * (core ? 3 : 4);
-    return std::max<qint64>(le(bytes, 10, 4), std::min(headerEnd, maxHeaderBytes));
+    const qint64 masks = h.headerSize != 40 ? 0
+        : h.compression == 3                ? 12
+        : h.compression == 6                ? 16
+                                            : 0;
+    const qint64 colours = h.bits > 8 ? 0
+        : h.coloursUsed != 0          ? std::min<qint64>(h.coloursUsed, 256)
+                                      : qint64(1) << h.bits;
+    const qint64 headerEnd = 14 + qint64(h.headerSize) + masks + colours * (h.core ? 3 : 4);
+    return std::max<qint64>(h.offset, std::min(headerEnd, maxHeaderBytes));
 }
 
-std::optional<Layout> layoutOf(const HeaderReader& read)
+std::optional<Layout> layoutOf(const BmpHeader& h)
 {
-    const QByteArray bytes = read(0, 50);
-    if (bytes.size() < 30 || !bytes.startsWith("BM"))
-        return std::nullopt;
-    const bool core = le(bytes, 14, 4) == 12;
-    // Each side in its own type: a conditional of an unsigned and a signed side would read a
-    // negative width as four thousand million pixels.
-    const qint64 width = core ? qint64(le(bytes, 18, 2)) : qint64(qint32(le(bytes, 18, 4)));
-    const qint64 height
-        = core ? qint64(qint16(le(bytes, 20, 2))) : qint64(qint32(le(bytes, 22, 4)));
-    const int bits = int(le(bytes, core ? 24 : 28, 2));
-    const quint32 compression = core ? 0 : le(bytes, 30, 4);
-    if (width <= 0 || height == 0 || bits <= 0 || bits > 32)
+    if (h.width <= 0 || h.height == 0 || h.bits <= 0 || h.bits > 32)
         return std::nullopt;
     Layout layout;
-    layout.size = QSize(int(width), int(height < 0 ? -height : height));
-    layout.offset = le(bytes, 10, 4);
-    const qint64 stride = (width * bits + 31) / 32 * 4;
+    layout.size = QSize(int(h.width), int(h.height < 0 ? -h.height : h.height));
+    layout.offset = h.offset;
+    const qint64 stride = (h.width * h.bits + 31) / 32 * 4;
     // Rows of more than the largest picture hold no picture the program shows: nothing is
     // padded, nor read, for them.
     if (stride * layout.size.height() > maxDecodedBytes)
         return std::nullopt;
-    layout.rowsEnd = rowsStart(bytes, core, bits, compression) + stride * layout.size.height();
-    // Qt reads the rows of 1, 16, 24 and 32 bits whatever the compression says, those of 4 and
-    // 8 bits only when they are not compressed, and none of other depths.
-    const bool rowsRead = bits == 1 || bits == 16 || bits == 24 || bits == 32
-        || ((bits == 4 || bits == 8) && compression == 0);
-    layout.readOnce = rowsRead && read(layout.rowsEnd - 1, 1).size() == 1;
+    layout.rowsEnd = rowsStart(h) + stride * layout.size.height();
     return layout;
 }
 
@@ -137,16 +118,50 @@ QImage blackWhereUnread(const QImage& low, const QImage& high)
 }
 } // namespace
 
+std::optional<BmpHeader> readBmpHeader(const HeaderReader& read)
+{
+    const Header h(read, 0, 50);
+    if (!h.has(30) || !h.startsWith("BM"))
+        return std::nullopt;
+    BmpHeader header;
+    header.headerSize = h.le32(14);
+    header.core = header.headerSize == 12;
+    // Each side in its own type: a conditional of an unsigned and a signed side would read a
+    // negative width as four thousand million pixels.
+    header.width = header.core ? qint64(h.le16(18)) : qint64(qint32(h.le32(18)));
+    header.height = header.core ? qint64(qint16(h.le16(20))) : qint64(qint32(h.le32(22)));
+    header.bits = int(h.le16(header.core ? 24 : 28));
+    header.compression = header.core ? 0 : h.le32(30);
+    header.offset = h.le32(10);
+    header.coloursUsed = header.core ? 0 : h.le32(46);
+    return header;
+}
+
+bool bmpReadOnce(const BmpHeader& header, const HeaderReader& read)
+{
+    const std::optional<Layout> layout = layoutOf(header);
+    if (!layout)
+        return false;
+    // Qt reads the rows of 1, 16, 24 and 32 bits whatever the compression says, those of 4 and
+    // 8 bits only when they are not compressed, and none of other depths.
+    const int bits = header.bits;
+    const bool rowsRead = bits == 1 || bits == 16 || bits == 24 || bits == 32
+        || ((bits == 4 || bits == 8) && header.compression == 0);
+    return rowsRead && read(layout->rowsEnd - 1, 1).size() == 1;
+}
+
 QImage readBmp(const QByteArray& bytes)
 {
-    const std::optional<Layout> layout = layoutOf(headerReader(bytes));
+    const HeaderReader read = headerReader(bytes);
+    const std::optional<BmpHeader> header = readBmpHeader(read);
+    const std::optional<Layout> layout = header ? layoutOf(*header) : std::nullopt;
     if (!layout || layout->offset > bytes.size())
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
-    if (layout->readOnce)
+    if (bmpReadOnce(*header, read))
         return reader.read();
     // The first reading tells the format and size Qt decodes to where the header's guess was
     // wrong (an alpha mask); a reading that does not write into the picture it is given shows
@@ -165,10 +180,15 @@ QImage readBmp(const QByteArray& bytes)
     return blackWhereUnread(low.image, high.image);
 }
 
-bool bmpReadOnce(const HeaderReader& read)
+QImage decodeBmp(const RasterRead& read)
 {
-    const std::optional<Layout> layout = layoutOf(read);
-    return layout && layout->readOnce;
+    allowLargeQtPictures();
+    QImage image = readBmp(read.bytes);
+    if (!withinDecodedLimit(image.size()))
+        return {};
+    image = scaledTo(std::move(image), read.size);
+    convertToSrgb(image, image.colorSpace().iccProfile());
+    return image;
 }
 
 } // namespace tk

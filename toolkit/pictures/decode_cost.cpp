@@ -8,6 +8,7 @@
 #include "toolkit/pictures/jpeg_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tk {
 
@@ -153,19 +154,15 @@ qint64 qtDecoderBytes(const jpeg::Frame& f, QSize target)
 
 std::optional<RasterCost> bmpCost(const HeaderReader& read, QSize target)
 {
-    const Header h(read, 0, 30);
-    const quint32 size = h.le32(14);
-    if (!h.has(30) || (size != 12 && size < 40))
+    const std::optional<BmpHeader> h = readBmpHeader(read);
+    if (!h || (!h->core && h->headerSize < 40))
         return std::nullopt;
-    const bool core = size == 12;
-    const qint64 width = core ? h.le16(18) : h.absLe32(18);
-    const qint64 height = core ? h.le16(20) : h.absLe32(22);
-    const quint32 bitCount = core ? h.le16(24) : h.le16(28);
+    const qint64 width = std::abs(h->width), height = std::abs(h->height);
     const qint64 count = pixels(width, height);
-    const int bits = bitCount <= 8 ? 8 : 32;
+    const int bits = h->bits <= 8 ? 8 : 32;
     // A file that may not give every pixel is read twice, into two pictures and from a padded
     // copy, then converted to 32 bits with black where the readings differ.
-    const qint64 twice = bmpReadOnce(read) ? 0 : count * bits / 8 * 2 + count * 4;
+    const qint64 twice = bmpReadOnce(*h, read) ? 0 : count * bits / 8 * 2 + count * 4;
     return costOf(decodedWhole(count, bits, target) + twice, width, height);
 }
 

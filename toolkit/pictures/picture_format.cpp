@@ -1,5 +1,6 @@
 #include "toolkit/pictures/picture_format.h"
 
+#include "toolkit/pictures/bmp_read.h"
 #include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
@@ -63,8 +64,7 @@ const std::array formats {
         [](const RasterRead& read) { return scaledTo(gif::firstFrame(read.bytes), read.size); } },
     PictureFormat { FormatId::Bmp, "bmp",
         [](const Header& first) { return first.startsWith("BM"); }, bmpCost,
-        [](const HeaderReader& read) { return qtHeaderSize(read, "bmp"); },
-        [](const RasterRead& read) { return decodeWithQt(read, "bmp"); } },
+        [](const HeaderReader& read) { return qtHeaderSize(read, "bmp"); }, decodeBmp },
     PictureFormat { FormatId::Png, "png",
         [](const Header& first) { return first.startsWith("\x89PNG\r\n\x1a\n"); }, pngCost,
         costedSize<pngCost>, [](const RasterRead& read) { return decodeWithQt(read, "png"); } },

@@ -1,6 +1,5 @@
 #include "toolkit/pictures/qt_reader.h"
 
-#include "toolkit/pictures/bmp_read.h"
 #include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/decoded_limit.h"
 
@@ -14,15 +13,6 @@ namespace {
 // Enough for the headers Qt's readers look at to tell a GIF's or a BMP's size.
 constexpr qsizetype headBytes = qsizetype(256) << 10;
 
-void allowLargePictures()
-{
-    static const bool once = [] {
-        QImageReader::setAllocationLimit(int(maxDecodedBytes >> 20) + 1);
-        return true;
-    }();
-    Q_UNUSED(once);
-}
-
 // Qt's scaling works on 32 and 64-bit pictures with premultiplied alpha; a picture in another
 // of those formats is converted in place first, rather than copied by the scaling.
 void prepareForScaling(QImage& image)
@@ -35,7 +25,7 @@ void prepareForScaling(QImage& image)
 
 QImage readAsIs(const RasterRead& read, const char* name)
 {
-    allowLargePictures();
+    allowLargeQtPictures();
     QBuffer buffer;
     buffer.setData(read.bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -51,11 +41,19 @@ QImage readAsIs(const RasterRead& read, const char* name)
         reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90
                 ? read.size.transposed()
                 : read.size);
-    // Qt's BMP reader leaves what a file does not give as the memory it took.
-    QImage image = reader.format() == "bmp" ? readBmp(read.bytes) : reader.read();
+    QImage image = reader.read();
     return withinDecodedLimit(image.size()) ? image : QImage();
 }
 } // namespace
+
+void allowLargeQtPictures()
+{
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(int(maxDecodedBytes >> 20) + 1);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
 
 QImage scaledTo(QImage image, QSize size)
 {

@@ -6,6 +6,9 @@
 
 namespace tk {
 
+/// Lets Qt's readers allocate pictures up to the program's own limit, which is above Qt's.
+void allowLargeQtPictures();
+
 /// Decodes a raster picture with Qt's reader of its format `name`, in its EXIF orientation,
 /// scaled to a valid `RasterRead::size` and in sRGB as its colour profile says; the null image when
 /// Qt sees another format, or when the picture it gives is over the program's limit.
