@@ -56,6 +56,22 @@ std::optional<Layout> layoutOf(const BmpHeader& h)
     return layout;
 }
 
+// A pixel whose index lies past the file's palette is black, as a row the file does not hold
+// is; Qt's reader leaves such indices to whatever its conversions make of them.
+QImage blackPastPalette(QImage image)
+{
+    if (image.depth() > 8 || image.format() == QImage::Format_Alpha8
+        || image.format() == QImage::Format_Grayscale8)
+        return image;
+    const qsizetype full = qsizetype(1) << image.depth();
+    if (image.colorCount() < full) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(full, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+    return image;
+}
+
 // Qt's reader writes into the picture it is given when that has the size and format it
 // decodes to. The picture is filled first, and the file padded to its last row, with zero bits
 // or with one bits.
@@ -82,7 +98,7 @@ Filled readFilled(
     if (!reader.read(&image))
         return {};
     const bool intoGiven = image.constBits() == given;
-    return { std::move(image), intoGiven };
+    return { blackPastPalette(std::move(image)), intoGiven };
 }
 
 bool samePixel(const QImage& a, const QImage& b, int x, int y)
@@ -162,7 +178,7 @@ QImage readBmp(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     if (bmpReadOnce(*header, read))
-        return reader.read();
+        return blackPastPalette(reader.read());
     // The first reading tells the format and size Qt decodes to where the header's guess was
     // wrong (an alpha mask); a reading that does not write into the picture it is given shows
     // nothing, as its picture holds what the memory held.

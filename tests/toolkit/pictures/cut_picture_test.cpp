@@ -172,6 +172,33 @@ TEST(CutPicture, RowsTheFileDoesNotHoldAreBlack)
     }
 }
 
+// A pixel whose index lies past the file's palette is black, at the picture's own size and
+// scaled to a thumbnail's, never a colour read from past the palette.
+TEST(CutPicture, IndicesPastThePaletteAreBlack)
+{
+    for (const int bits : { 8, 4 }) {
+        Bmp b = cutBmp(bits, 40, 30, 30, false);
+        b.pixels.fill(bits == 8 ? char(7) : char(0x77));
+        for (const QSize size : { QSize(), QSize(121, 105) }) {
+            SCOPED_TRACE(
+                testing::Message() << bits << " bits at " << size.width() << "x" << size.height());
+            std::optional<tk::Picture> picture;
+            {
+                const PatternedMemory patterned;
+                picture = tk::decodePicture(QStringLiteral("index.bmp"), bmpFile(b), size);
+            }
+            ASSERT_TRUE(picture);
+            const QImage image = picture->image().convertToFormat(QImage::Format_ARGB32);
+            int wrong = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    wrong += image.pixel(x, y) != black;
+            }
+            EXPECT_EQ(wrong, 0) << "first pixel " << std::hex << image.pixel(0, 0);
+        }
+    }
+}
+
 // A width below zero is no picture: read as an unsigned number it would make the padded copy
 // of a cut file tens of gigabytes long.
 TEST(CutPicture, ANegativeWidthIsRefusedWithoutPadding)
