@@ -54,6 +54,20 @@ struct HostileMetafile
     QByteArray bytes;
 };
 
+/// A WMF picture of `side` units whose window, once the picture's frame is set, shrinks to
+/// `window` units, with a red square of `square` units in its top-left corner.
+inline WmfWriter redSquareInShrunkWindow(int side, int window, int square)
+{
+    WmfWriter w(side);
+    w.record(0x020B, { 0, 0 }); // window origin
+    w.record(0x020C, { side, side }); // window extent, y then x: the frame
+    w.record(0x020C, { window, window });
+    w.nullPen();
+    w.brush(0x0000FF);
+    w.record(0x041B, { square, square, 0, 0 }); // rectangle: bottom, right, top, left
+    return w;
+}
+
 /// A WMF picture of `side` units whose window, once the picture's frame is set, shrinks to 8
 /// units, so that a unit is an eighth of the picture: a red unit square, then a blue fill of its
 /// right half with, in the same record, a zigzag of `teeth` teeth left of the picture from 32,000
@@ -61,13 +75,7 @@ struct HostileMetafile
 /// there.
 inline QByteArray farZigzagWmf(int side, int teeth)
 {
-    WmfWriter w(side);
-    w.record(0x020B, { 0, 0 }); // window origin
-    w.record(0x020C, { side, side }); // window extent, y then x: the frame
-    w.record(0x020C, { 8, 8 });
-    w.nullPen();
-    w.brush(0x0000FF);
-    w.record(0x041B, { 1, 1, 0, 0 }); // rectangle: bottom, right, top, left
+    WmfWriter w = redSquareInShrunkWindow(side, 8, 1);
     w.brush(0xFF0000);
     std::vector<QPoint> zigzag;
     for (int i = 0; i <= 2 * teeth; ++i)
@@ -83,16 +91,11 @@ inline QByteArray farZigzagWmf(int side, int teeth)
 /// band of the picture it renders, and more often where the outline turns back on itself.
 inline QByteArray farStrokedPolygonWmf(int side, int points)
 {
-    WmfWriter w(side);
-    w.record(0x020B, { 0, 0 }); // window origin
-    w.record(0x020C, { side, side }); // window extent, y then x: the frame
-    w.record(0x020C, { 80, 80 });
-    w.nullPen();
-    w.brush(0x0000FF);
-    w.record(0x041B, { 8, 8, 0, 0 }); // rectangle: bottom, right, top, left
+    WmfWriter w = redSquareInShrunkWindow(side, 80, 8);
     w.pen(4, 0xFF0000);
     w.nullBrush();
     std::vector<QPoint> polygon;
+    polygon.reserve(std::size_t(points));
     for (int i = 0; i < points; ++i)
         polygon.emplace_back(40 + i, i % 2 ? 32000 : -32000);
     w.polygon(polygon);
