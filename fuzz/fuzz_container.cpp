@@ -1,6 +1,5 @@
 // libFuzzer target for the WebP and TIFF headers and the pictures Qt's readers give after them:
 // the size the header promises is the size decoded, turned as its orientation says.
-#include "fuzz_target.h"
 #include "picture_input.h"
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/picture.h"

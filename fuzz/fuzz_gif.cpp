@@ -1,6 +1,5 @@
 // libFuzzer target for the program's own GIF reader: the layout walk over every block, then the
 // animation composed frame by frame, over two plays, as full-size mode plays it.
-#include "fuzz_target.h"
 #include "picture_input.h"
 #include "toolkit/pictures/decoded_limit.h"
 #include "toolkit/pictures/gif/gif_decoder.h"

@@ -1,6 +1,5 @@
 // libFuzzer target for the HEIC and AVIF reader: the header read through a header reader, as
 // the cost and the natural size read it, then the decode at the input's size.
-#include "fuzz_target.h"
 #include "picture_input.h"
 #include "toolkit/pictures/decoded_limit.h"
 #include "toolkit/pictures/heif_decoder.h"

@@ -1,7 +1,7 @@
 // libFuzzer target for the raster picture loader: JPEG through the program's own decoder, GIF,
 // BMP and ICO through Qt's readers, at the natural size or decoded straight to a given size.
-#include "fuzz_target.h"
 #include "picture_input.h"
+#include "toolkit/pictures/metafile/metafile.h"
 #include "toolkit/pictures/picture.h"
 
 #include <cstdlib>
