@@ -116,20 +116,22 @@ void PictureBox::setShownFrame(QImage frame)
     w->update();
 }
 
-bool PictureBox::showRead(
-    const std::function<std::optional<Picture>(const FirstRows& first)>& read, double scale)
+bool PictureBox::showRead(const std::function<std::optional<Picture>(const FirstRows& first)>& read,
+    double scale, const Placement& place)
 {
     const Picture before = m_picture;
+    const QPoint placeBefore(Left(), Top());
     const QSize sizeBefore(Width(), Height());
     auto* w = pictureWidget(widget());
     const double scaleBefore = w->scale;
-    std::optional<Picture> picture = read(firstRows(scale));
+    std::optional<Picture> picture = read(firstRows(scale, place));
     const bool shownEarly = std::exchange(w->rowsReady, -1) >= 0;
     if (!picture) {
         if (shownEarly) {
             // The rows shown came from a file that failed further on: the picture goes back.
             m_picture = before;
             w->scale = scaleBefore;
+            move(placeBefore.x(), placeBefore.y());
             resize(sizeBefore.width(), sizeBefore.height());
             w->update();
         }
@@ -140,7 +142,7 @@ bool PictureBox::showRead(
     return true;
 }
 
-FirstRows PictureBox::firstRows(double scale)
+FirstRows PictureBox::firstRows(double scale, const Placement& place)
 {
     QWidget* w = widget();
     if (!m_autoSize || !w->isVisible())
@@ -152,18 +154,22 @@ FirstRows PictureBox::firstRows(double scale)
     if (rows <= 0)
         return {};
     const int pictureRows = int(std::ceil(rows * w->devicePixelRatioF() / scale));
-    return { pictureRows, [this, pictureRows, scale](const QImage& image) {
-                showFirstRows(image, pictureRows, scale);
+    return { pictureRows, [this, pictureRows, scale, place](const QImage& image) {
+                showFirstRows(image, pictureRows, scale, place);
             } };
 }
 
-void PictureBox::showFirstRows(const QImage& image, int rows, double scale)
+void PictureBox::showFirstRows(const QImage& image, int rows, double scale, const Placement& place)
 {
     auto* w = pictureWidget(widget());
     w->rowsReady = rows;
     w->scale = scale;
     m_picture = Picture(image);
     fit();
+    if (place) {
+        const QPoint at = place(QSize(Width(), Height()));
+        move(at.x(), at.y());
+    }
     widget()->repaint();
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/pictures/first_rows.h"
 #include "toolkit/pictures/picture.h"
 
+#include <QPoint>
 #include <QSize>
 
 #include <functional>
@@ -24,12 +25,15 @@ public:
     /// Replaces the picture, releasing the old one. Each picture pixel covers `scale` device
     /// pixels on each side; a scale above 1 is applied as the picture is drawn.
     void setPicture(Picture picture, double scale = 1);
+    /// Where the box stands to show a picture of the size given, in the parent's pixels.
+    using Placement = std::function<QPoint(QSize shown)>;
     /// Shows the picture that `read` gives in place of the one shown, at `scale` as setPicture
     /// does. A large picture is drawn as soon as the rows the view shows are decoded, before the
-    /// rest is: `read` is handed where to show them. Fails (false, the picture and the size stay)
-    /// when `read` gives nothing.
+    /// rest is: `read` is handed where to show them, and the box moves to where `place` puts a
+    /// picture of their size (without `place` it shows them where it stands). Fails (false, the
+    /// picture, the size and the place stay) when `read` gives nothing.
     bool showRead(const std::function<std::optional<Picture>(const FirstRows& first)>& read,
-        double scale = 1);
+        double scale = 1, const Placement& place = {});
     /// The device pixels a picture pixel covers, on each side.
     double scale() const;
     /// Draws the picture held at another scale, as setPicture would, without reading it again.
@@ -48,8 +52,8 @@ private:
     void fit();
     void show(Picture picture, double scale = 1);
     /// Where a picture read now shows its top rows early: the rows the view shows of it.
-    FirstRows firstRows(double scale);
-    void showFirstRows(const QImage& image, int rows, double scale);
+    FirstRows firstRows(double scale, const Placement& place);
+    void showFirstRows(const QImage& image, int rows, double scale, const Placement& place);
 
     Picture m_picture;
     bool m_autoSize = false;

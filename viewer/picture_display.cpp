@@ -41,7 +41,6 @@ void SlideView::ShowPicture()
     HScroll1.setValue(0);
     VScroll1.setValue(0);
     applyViewingArea();
-    Picture2.move(restLeft, restTop);
     if (File1.ListCount() > 0) {
         const bool shown = loadShown(picturePath());
         nameTip(Picture2, File1.FileName(), shown);

@@ -239,8 +239,10 @@ private:
     /// a file that cannot be read leaves the picture there and gives false.
     bool loadShown(const QString& path);
     /// The picture at `path` as it is shown: read through pictureAhead, turned by the turn.
-    std::optional<tk::Picture> readShown(
+    std::optional<tk::PictureRead> readShown(
         const QString& path, QSize fitInto, const tk::FirstRows& first);
+    /// Forgets the zoom and the turn once `path` is not the picture they hold for.
+    void holdFor(const QString& path);
     /// The viewing area's size in device pixels while fitting is on, which the picture shown and
     /// the one read ahead are fitted into; no size otherwise.
     QSize fitArea() const;
@@ -265,10 +267,16 @@ private:
     /// more.
     tk::AdmittedFolder m_admitted;
     bool m_fitting = false;
-    std::optional<double> m_zoom; // the zoom step's scale, for the picture at m_zoomPath
-    QString m_zoomPath;
-    int m_turns = 0; // quarter turns clockwise of the picture at m_turnPath
-    QString m_turnPath;
+    /// A zoom step's scale, and the natural size it was taken for.
+    struct Zoom
+    {
+        double scale = 1;
+        QSize natural;
+    };
+    /// The picture the zoom and the turn hold for; another picture shows unzoomed and unturned.
+    QString m_heldPath;
+    std::optional<Zoom> m_zoom;
+    int m_turns = 0; // quarter turns clockwise
     double m_shownScale = 1;
 };
 

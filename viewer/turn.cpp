@@ -7,10 +7,7 @@ void SlideView::TurnPicture(int quarters)
 {
     if (Thumbs || Hid || File1.ListIndex() < 0)
         return;
-    const QString path = picturePath();
-    if (path != m_turnPath)
-        m_turns = 0;
-    m_turnPath = path;
+    holdFor(picturePath());
     m_turns = ((m_turns + quarters) % 4 + 4) % 4;
     ShowPicture();
 }

@@ -54,54 +54,62 @@ bool playedAtEachSize(const QString& path)
 }
 } // namespace
 
-std::optional<tk::Picture> SlideView::readShown(
+std::optional<tk::PictureRead> SlideView::readShown(
     const QString& path, QSize fitInto, const tk::FirstRows& first)
 {
-    if (m_turns == 0) {
-        std::optional<tk::PictureRead> read = pictureAhead.load(path, fitInto, first);
-        return read ? std::optional(std::move(read->picture)) : std::nullopt;
-    }
-    const std::optional<tk::PictureRead> read = pictureAhead.load(path, fitInto);
-    return read ? std::optional(tk::quarterTurned(read->picture, m_turns)) : std::nullopt;
+    if (m_turns == 0)
+        return pictureAhead.load(path, fitInto, first);
+    std::optional<tk::PictureRead> read = pictureAhead.load(path, fitInto);
+    if (read)
+        read->picture = tk::quarterTurned(read->picture, m_turns);
+    return read;
+}
+
+void SlideView::holdFor(const QString& path)
+{
+    if (path == m_heldPath)
+        return;
+    m_heldPath = path;
+    m_zoom.reset();
+    m_turns = 0;
 }
 
 bool SlideView::loadShown(const QString& path)
 {
-    if (path != m_zoomPath)
-        m_zoom.reset();
-    if (path != m_turnPath)
-        m_turns = 0;
-    const std::optional<QSize> natural = m_fitting || m_zoom ? tk::naturalSize(path) : std::nullopt;
+    holdFor(path);
+    // Rows shown early stand where the whole picture will.
+    const tk::PictureBox::Placement place = [this](QSize shown) { return restPlace(shown); };
     if (!m_zoom) {
         // At its own size or fitted, the picture may be one read ahead, or the one on screen.
         // A turned picture is fitted as turned, and shows no rows early: they lie the other way.
         const QSize fitInto = tk::quarterTurned(fitArea(), m_turns);
-        const double fit
-            = m_fitting && natural && !natural->isEmpty() ? tk::fitScale(*natural, fitInto) : 1;
-        if (m_fitting && natural) {
-            // The rows shown early already stand where the whole picture will.
-            const QSize fitted = tk::quarterTurned(tk::scaledSize(*natural, fit), m_turns);
-            const QPoint place = restPlace(Picture2.shownSize(fitted));
-            Picture2.move(place.x(), place.y());
-        }
+        double scale = 1;
         if (!Picture2.showRead(
-                [&](const tk::FirstRows& first) { return readShown(path, fitInto, first); }))
+                [&](const tk::FirstRows& first) -> std::optional<tk::Picture> {
+                    std::optional<tk::PictureRead> read = readShown(path, fitInto, first);
+                    if (!read)
+                        return std::nullopt;
+                    scale = read->scale;
+                    return std::move(read->picture);
+                },
+                1, place))
             return false;
-        m_shownScale = fit;
+        m_shownScale = scale;
         return true;
     }
-    if (!natural || natural->isEmpty())
-        return false;
-    const double scale = *m_zoom;
+    const auto [scale, natural] = *m_zoom;
     // Above its own size a photo is held at its own size and scaled as it is drawn; a drawing
     // is played again at every size, so that it stays sharp.
     if (tk::isOwnScale(scale) || (scale > 1 && !playedAtEachSize(path))) {
         if (!Picture2.showRead(
-                [&](const tk::FirstRows& first) { return readShown(path, {}, first); },
-                std::max(scale, 1.0)))
+                [&](const tk::FirstRows& first) -> std::optional<tk::Picture> {
+                    std::optional<tk::PictureRead> read = readShown(path, {}, first);
+                    return read ? std::optional(std::move(read->picture)) : std::nullopt;
+                },
+                std::max(scale, 1.0), place))
             return false;
     } else {
-        std::optional<tk::Picture> picture = tk::LoadPicture(path, tk::scaledSize(*natural, scale));
+        std::optional<tk::Picture> picture = tk::LoadPicture(path, tk::scaledSize(natural, scale));
         if (!picture)
             return false;
         pictureAhead.dropShown();
@@ -131,6 +139,7 @@ void SlideView::ZoomPicture(int steps)
 {
     if (Thumbs || Hid || File1.ListIndex() < 0 || steps == 0)
         return;
+    holdFor(picturePath());
     const std::optional<QSize> natural = tk::naturalSize(picturePath());
     if (!natural || natural->isEmpty())
         return;
@@ -166,8 +175,7 @@ void SlideView::ZoomPicture(int steps)
     // In the picture's own pixels whatever the device pixel ratio, which cancels out below.
     const double pointX = (centreX - Picture2.Left()) / m_shownScale;
     const double pointY = (centreY - Picture2.Top()) / m_shownScale;
-    m_zoom = scale;
-    m_zoomPath = picturePath();
+    m_zoom = Zoom { scale, *natural };
     ShowPicture();
     HScroll1.setValue(int(std::lround(pointX * m_shownScale - centreX)));
     VScroll1.setValue(int(std::lround(pointY * m_shownScale - centreY)));

@@ -380,4 +380,57 @@ TEST_F(FitAndZoom, AFittedPhotoIsItsWholePictureSmoothlyScaledDown)
     EXPECT_LE(largest, 16);
 }
 
+// How often Picture2 moved.
+class MoveWatch final : public QObject
+{
+public:
+    explicit MoveWatch(tk::PictureBox& box)
+        : m_box(box)
+    {
+        box.widget()->installEventFilter(this);
+    }
+    ~MoveWatch() override { m_box.widget()->removeEventFilter(this); }
+    MoveWatch(const MoveWatch&) = delete;
+    MoveWatch& operator=(const MoveWatch&) = delete;
+
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++moves;
+        return false;
+    }
+
+private:
+    tk::PictureBox& m_box;
+};
+
+// The picture moves only when its place changes: a step to a picture of the same fitted size
+// draws it where the one before stood, which the window then copies nothing for.
+TEST_F(FitAndZoom, AStepMovesThePictureOnlyWhenItsFittedPlaceChanges)
+{
+    auto& v = showing(
+        { { QStringLiteral("a.bmp"), 1506, 1026 }, { QStringLiteral("b.bmp"), 1506, 1026 },
+            { QStringLiteral("c.bmp"), 400, 2052 }, { QStringLiteral("d.bmp"), 400, 2052 } });
+    type('f');
+    expectFitted({ 753, 513 }, { 0, 0 }, "a fitted");
+    const struct
+    {
+        const char* what;
+        int moves;
+        QPoint place;
+    } steps[] = { { "b, as large as a", 0, { 0, 0 } }, { "c, narrower", 1, { 326, 0 } },
+        { "d, as large as c", 0, { 326, 0 } }, { "a again", 1, { 0, 0 } } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        MoveWatch watch(v.Picture2);
+        key(step.what[0] == 'a' ? Qt::Key_Home : Qt::Key_Right);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watch.moves, step.moves);
+        EXPECT_EQ(QPoint(v.Picture2.Left(), v.Picture2.Top()), step.place);
+    }
+}
+
 } // namespace
