@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,13 +42,13 @@ protected:
         QPainter painter(this);
         const int inset = border ? borderWidth : 0;
         const QRect inner = rect().adjusted(inset, inset, -inset, -inset);
-        if (picture && !picture->isEmpty()) {
-            if (stretch) {
+        if (stretch) {
+            if (picture && !picture->isEmpty()) {
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(inner, picture->image());
-            } else {
-                drawExposed(painter, event->rect().intersected(inner), inset);
             }
+        } else {
+            drawExposed(painter, event->region(), event->rect().intersected(inner), inset);
         }
         if (border) {
             painter.setPen(Qt::black);
@@ -55,25 +56,44 @@ protected:
         }
     }
 
-    // Only the exposed part of a large picture is drawn, and no row not yet decoded. A picture
+    // Only the exposed part of a large picture is drawn, and no row not yet decoded, over the
+    // back colour, which is painted only where no opaque picture pixel covers it. A picture
     // pixel covers `scale` device pixels, so at a scale of 1 the picture is drawn unscaled
     // whatever the device pixel ratio; a larger scale is applied here to the part drawn, and the
     // scaled whole is never made.
-    void drawExposed(QPainter& painter, QRect exposed, int inset)
+    void drawExposed(QPainter& painter, const QRegion& region, QRect exposed, int inset)
     {
-        const double pixels = devicePixelRatioF() / scale;
-        const QRectF picturePart = QRectF(QPointF(), QSizeF(picture->image().size()) / pixels);
-        QRectF target = QRectF(exposed).intersected(picturePart.translated(inset, inset));
-        if (rowsReady >= 0)
-            target.setBottom(std::min(target.bottom(), inset + rowsReady / pixels));
+        QRegion background = region;
+        QRectF target;
+        const QImage* shown = nullptr;
+        if (picture && !picture->isEmpty()) {
+            shown = frame.size() == picture->image().size() ? &frame : &picture->image();
+            const double pixels = devicePixelRatioF() / scale;
+            const QRectF picturePart = QRectF(QPointF(), QSizeF(picture->image().size()) / pixels);
+            target = QRectF(exposed).intersected(picturePart.translated(inset, inset));
+            if (rowsReady >= 0)
+                target.setBottom(std::min(target.bottom(), inset + rowsReady / pixels));
+        }
+        if (!target.isEmpty() && !shown->hasAlphaChannel())
+            background -= wholePixelsOf(target);
+        for (const QRect& part : background)
+            painter.fillRect(part, palette().brush(backgroundRole()));
         if (target.isEmpty())
             return;
+        const double pixels = devicePixelRatioF() / scale;
         const QRectF source(
             (target.topLeft() - QPointF(inset, inset)) * pixels, target.size() * pixels);
         if (!isOwnScale(scale))
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QImage& shown = frame.size() == picture->image().size() ? frame : picture->image();
-        painter.drawImage(target, shown, source);
+        painter.drawImage(target, *shown, source);
+    }
+
+    // The pixels wholly inside `area`.
+    static QRect wholePixelsOf(const QRectF& area)
+    {
+        const QPoint topLeft(int(std::ceil(area.left())), int(std::ceil(area.top())));
+        const QPoint end(int(std::floor(area.right())), int(std::floor(area.bottom())));
+        return { topLeft, end - QPoint(1, 1) };
     }
 
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -98,6 +118,8 @@ PictureBox::PictureBox(Container& parent, Rect place)
     auto* w = pictureWidget(widget());
     w->picture = &m_picture;
     w->border = m_border;
+    // The box paints its back colour itself, around an opaque picture only.
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
     w->setAttribute(Qt::WA_NoMousePropagation);
     announcePicture(w);
 }
