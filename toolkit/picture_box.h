@@ -38,9 +38,6 @@ public:
     double scale() const;
     /// Draws the picture held at another scale, as setPicture would, without reading it again.
     void setScale(double scale);
-    /// The size in the window's pixels that a picture of `pixels` takes here at the scale shown,
-    /// rounded up to whole pixels.
-    QSize shownSize(QSize pixels) const;
     /// Draws `frame`, of the picture's size, in place of the picture, which stays the box's
     /// picture as far as anyone asks; the null image draws the picture again.
     void setShownFrame(QImage frame);
@@ -49,6 +46,9 @@ public:
     void setBorder(bool border);
 
 private:
+    /// The size in the window's pixels that a picture of `pixels` takes here at the scale shown,
+    /// rounded up to whole pixels.
+    QSize shownSize(QSize pixels) const;
     void fit();
     void show(Picture picture, double scale = 1);
     /// Where a picture read now shows its top rows early: the rows the view shows of it.
