@@ -88,9 +88,8 @@ bool decodeInBands(const QByteArray& bytes, int eighths, int count, QImage& imag
     std::vector<BandJpeg> bands;
     if (layout->restartInterval != 0) {
         bands = restartBands(bytes, *layout, count);
-    } else if (count >= minThreadsReadingAhead) {
-        if (const auto rows = rowStarts(bytes, *layout, count))
-            bands = shiftedBands(bytes, *layout, *rows, count);
+    } else if (const auto rows = rowStarts(bytes, *layout, count)) {
+        bands = shiftedBands(bytes, *layout, *rows, count);
     }
     return bands.size() > 1 && decodeBands(bands, eighths, image, first, told);
 }

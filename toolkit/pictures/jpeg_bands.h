@@ -10,13 +10,7 @@
 
 namespace tk::jpeg {
 
-/// Reading a JPEG's codes ahead to find where its rows start costs about what libjpeg's own
-/// reading of them does, so that each band costs half of its share twice over; on two threads
-/// the bands that skip the rows above them cost less (band_bench).
-inline constexpr int minThreadsReadingAhead = 3;
-
-/// Decodes a baseline JPEG in up to `count` bands cut where its entropy data allows (for a file
-/// without restart markers, from minThreadsReadingAhead bands up), each band
+/// Decodes a baseline JPEG in up to `count` bands cut where its entropy data allows, each band
 /// a JPEG of its own for the stock library, into `image`, which has the picture's size at
 /// `eighths` / 8: the first band on this thread, the others each on a decoding thread. `first`
 /// is told as soon as its rows are in place, when they lie in the first band, and `told` says
