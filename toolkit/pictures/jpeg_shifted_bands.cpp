@@ -195,12 +195,12 @@ void copyBits(BitWriter& out, const unsigned char* data, BitPosition from, BitPo
 }
 } // namespace
 
-std::vector<BandJpeg> shiftedBands(
-    const QByteArray& bytes, const Layout& layout, const std::vector<RowStart>& rows, int count)
+std::vector<BandJpeg> shiftedBands(const QByteArray& bytes, const Layout& layout,
+    const std::vector<RowStart>& rows, const std::vector<BandRows>& cut)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     std::vector<BandJpeg> bands;
-    for (const BandRows& r : bandRows(layout, count, 1)) {
+    for (const BandRows& r : cut) {
         const BitPosition from = rows[size_t(r.first)].position;
         const BitPosition to = r.held < layout.mcuRows ? rows[size_t(r.held)].position
                                                        : BitPosition(layout.entropyEnd) * 8;

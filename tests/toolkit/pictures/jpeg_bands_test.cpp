@@ -287,11 +287,12 @@ TEST(JpegBands, ABandWhoseDataDoesNotEndWhereItsRowsDoFails)
     const QByteArray bytes = photoJpeg(plainPhotos[1]);
     const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
     ASSERT_TRUE(layout.has_value());
-    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3);
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3, layout->mcuRows);
     ASSERT_TRUE(rows.has_value());
     const QImage whole = wholeDecode(bytes, 8).image;
     const auto decode = [&](const std::vector<tk::jpeg::RowStart>& starts) {
-        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(bytes, *layout, starts, 2);
+        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(
+            bytes, *layout, starts, tk::jpeg::bandRows(*layout, 2, 1, 0.5));
         EXPECT_EQ(bands.size(), 2U);
         QImage image(whole.size(), QImage::Format_RGB32);
         bool told = false;
@@ -308,6 +309,42 @@ TEST(JpegBands, ABandWhoseDataDoesNotEndWhereItsRowsDoFails)
     }
 }
 
+// The first band read from the file's own data is not checked where its data ends: the band
+// below is, where the two overlap. One that starts elsewhere, or with other predictors, fails.
+TEST(JpegBands, ABandStartingElsewhereOrWithOtherPredictorsFails)
+{
+    const QByteArray bytes = photoJpeg(plainPhotos[0]);
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    ASSERT_TRUE(layout.has_value());
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 1, layout->mcuRows);
+    ASSERT_TRUE(rows.has_value());
+    const QImage whole = wholeDecode(bytes, 8).image;
+    const std::vector<tk::jpeg::BandRows> cut = tk::jpeg::bandRows(*layout, 2, 1, 0.7);
+    ASSERT_EQ(cut.size(), 2U);
+    QImage image(whole.size(), QImage::Format_RGB32);
+    const auto decode = [&](const std::vector<tk::jpeg::RowStart>& starts) {
+        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(bytes, *layout, starts, cut);
+        bands[0] = tk::jpeg::fromTheStart(bytes, *layout, cut[0]);
+        bool told = false;
+        return tk::jpeg::decodeBands(bands, 8, image, {}, told);
+    };
+    EXPECT_TRUE(decode(*rows));
+    EXPECT_EQ(firstDifferentRow(image, whole), -1);
+    const auto start = size_t(cut[1].first);
+    for (const int shift : { -400, -80, -1, 1, 80, 400 }) {
+        SCOPED_TRACE(testing::Message() << "moved " << shift << " bits");
+        std::vector<tk::jpeg::RowStart> moved = *rows;
+        moved[start].position += shift;
+        EXPECT_FALSE(decode(moved));
+    }
+    for (size_t c = 0; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << "predictor of component " << c);
+        std::vector<tk::jpeg::RowStart> changed = *rows;
+        changed[start].dc[c] += 1;
+        EXPECT_FALSE(decode(changed));
+    }
+}
+
 // Changed entropy data where a band starts: whatever the bands make of it, the program shows what
 // the decode of the whole gives, or nothing where that finds the data broken.
 TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
@@ -315,7 +352,7 @@ TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
     const QByteArray bytes = photoJpeg({ "4:2:0, large", 2048, 1200, 3, 2, 2, 0, 0, false }, 5);
     const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
     ASSERT_TRUE(layout.has_value());
-    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3);
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3, layout->mcuRows);
     ASSERT_TRUE(rows.has_value());
     // Where the second band's JPEG starts, where it gives its first row, and inside it.
     for (const int row : { layout->mcuRows / 3 - 1, layout->mcuRows / 3, layout->mcuRows / 2 }) {
