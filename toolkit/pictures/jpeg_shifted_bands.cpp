@@ -167,9 +167,11 @@ bool writePrimingRow(BitWriter& out, const Layout& layout, const DcSums& dc)
     return true;
 }
 
-// Copies the bits of the file's entropy data from one place to another, leaving out stuffed
-// bytes.
-void copyBits(BitWriter& out, const unsigned char* data, BitPosition from, BitPosition to)
+// Copies the bits of the file's entropy data (`size` bytes) from one place to another, leaving
+// out stuffed bytes. False at a marker on the way, where the decode of the whole file finds the
+// data ends.
+bool copyBits(
+    BitWriter& out, const unsigned char* data, qsizetype size, BitPosition from, BitPosition to)
 {
     qsizetype at = qsizetype(from / 8);
     int skip = int(from % 8);
@@ -187,11 +189,14 @@ void copyBits(BitWriter& out, const unsigned char* data, BitPosition from, BitPo
         const unsigned char byte = data[at];
         out.put(byte & (0xffU >> skip), 8 - skip);
         skip = 0;
+        if (byte == 0xff && (at + 1 >= size || data[at + 1] != 0x00))
+            return false;
         at += byte == 0xff ? 2 : 1;
     }
     const int tail = int(to % 8);
     if (tail > skip && at == last)
         out.put((data[at] >> (8 - tail)) & ((1U << (tail - skip)) - 1), tail - skip);
+    return true;
 }
 } // namespace
 
@@ -212,14 +217,15 @@ std::vector<BandJpeg> shiftedBands(const QByteArray& bytes, const Layout& layout
         band.endRow = r.end;
         band.ends = r.held > r.end;
         const DcSums dc = rows[size_t(r.first)].dc;
-        band.make = [data, &layout, primed, dc, from, to](BandJpeg& self) {
+        band.make = [data, size = bytes.size(), &layout, primed, dc, from, to](BandJpeg& self) {
             // The first band's data starts where the file's does: it is the file's own up to the
             // byte where the band ends, then that byte's bits of the band, padded.
             const BitPosition copied = primed ? from : to / 8 * 8;
             BitWriter out(qsizetype((to - copied) / 8 + (to - copied) / 512 + 4096));
             if (primed && !writePrimingRow(out, layout, dc))
                 return false;
-            copyBits(out, data, copied, to);
+            if (!copyBits(out, data, size, copied, to))
+                return false;
             self.bits = out.finish();
             self.entropy.clear();
             if (!primed)

@@ -382,3 +382,27 @@ TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
 }
 
 } // namespace
+
+// A marker inside the entropy data ends it for the decode of the whole, which warns and gives
+// the rows below grey: no band may read on past it as data.
+TEST(JpegBands, AMarkerInsideTheEntropyDataIsLeftToTheDecodeOfTheWhole)
+{
+    const QByteArray bytes = photoJpeg(plainPhotos[6]);
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    ASSERT_TRUE(layout.has_value());
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 1, layout->mcuRows);
+    ASSERT_TRUE(rows.has_value());
+    for (const int row : { layout->mcuRows / 6, layout->mcuRows * 5 / 6 }) {
+        for (const char code : { '\xd3', '\xc4', '\xff' }) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", marker " << int(code & 0xff));
+            QByteArray marked = bytes;
+            const qsizetype at = qsizetype((*rows)[size_t(row)].position / 8) + 2;
+            marked[at] = '\xff';
+            marked[at + 1] = code;
+            const Whole whole = wholeDecode(marked, 8);
+            ASSERT_FALSE(whole.clean);
+            for (const int count : { 2, 3 })
+                EXPECT_FALSE(bandDecode(marked, whole.image, 8, count).has_value()) << count;
+        }
+    }
+}
