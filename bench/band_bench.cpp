@@ -71,7 +71,8 @@ void reportPass(const QByteArray& bytes)
     QImage scratch;
     const double whole = cpuMs(runs, [&] { oneThread(bytes, scratch); });
     const double eighth = cpuMs(runs, [&] { oneThread(bytes, scratch, 1); });
-    const double pass = cpuMs(runs, [&] { tk::jpeg::rowStarts(bytes, *layout, 1); });
+    const double pass
+        = cpuMs(runs, [&] { tk::jpeg::rowStarts(bytes, *layout, 1, layout->mcuRows); });
     std::printf("  processor time on one thread: libjpeg whole %.1f ms, at 1/8 %.1f ms, reading "
                 "the codes ahead %.1f ms (%.2f x the 1/8 decode)\n",
         whole, eighth, pass, pass / eighth);

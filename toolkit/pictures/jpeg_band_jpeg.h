@@ -40,11 +40,16 @@ struct BandRows
     int held;
 };
 
-/// Up to `count` bands of about equal height, each band's JPEG starting at a multiple of `step`.
-std::vector<BandRows> bandRows(const Layout& layout, int count, int step);
+/// Up to `count` bands, each band's JPEG starting at a multiple of `step`: the first about
+/// `firstShare` of the picture's height, the others of about equal height.
+std::vector<BandRows> bandRows(const Layout& layout, int count, int step, double firstShare);
 
 /// The layout's header with the height of MCU rows first to end of the picture (its last row
 /// cut as the picture's is).
 QByteArray bandHeader(const Layout& layout, int first, int end);
+
+/// The first band read from the file's own data, as the decode of the whole reads it; it stops
+/// after its rows, wherever its data goes on.
+BandJpeg fromTheStart(const QByteArray& bytes, const Layout& layout, const BandRows& rows);
 
 } // namespace tk::jpeg

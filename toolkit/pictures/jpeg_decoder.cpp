@@ -94,15 +94,15 @@ int threadsFor(j_decompress_ptr info, QSize target)
     const int cores = QThread::idealThreadCount(); // the cores this process may run on
     if (pixels >= 2 * minPixelsPerThread)
         return std::clamp(int(pixels / minPixelsPerThread), 1, std::min(cores, 6));
-    // At a reduced scale the entropy data is most of the work, and a thread skipping to its band
-    // decodes that too: a second thread takes off about a seventh, more next to nothing. It is
-    // worth it for a large photo shown in the view (fitted), not for the small pictures of a
-    // thumbnail page, which are decoded side by side.
+    // At a reduced scale the entropy data is most of the work: bands found by reading the codes
+    // ahead share it out (a thread skipping to its band would decode it too). It is worth it for
+    // a large photo shown in the view (fitted), not for the small pictures of a thumbnail page,
+    // which are decoded side by side.
     constexpr qint64 minSpreadTarget = 1 << 17;
     const JDIMENSION source = info->image_width * info->image_height;
     if (info->output_width < info->image_width && source >= 2 * minPixelsPerThread
         && target.isValid() && qint64(target.width()) * target.height() >= minSpreadTarget)
-        return std::min(cores, 2);
+        return std::clamp(int(source / minPixelsPerThread), 1, std::min(cores, 6));
     return 1;
 }
 
@@ -120,14 +120,15 @@ bool decodeAll(Decoder& head, const QByteArray& bytes, int eighths, QSize target
     bool fresh, const FirstRows& shown)
 {
     const int threads = threadsFor(&head.info, target);
+    const double pageCost = fresh ? 0.5 * eighths * eighths / 64 : 0;
     bool told = false;
-    if (threads > 1 && decodeInBands(bytes, eighths, threads, image, shown, told))
+    if (threads > 1 && decodeInBands(bytes, eighths, threads, image, shown, told, pageCost))
         return true;
     const FirstRows& first = told ? FirstRows() : shown;
     const JDIMENSION unit
         = JDIMENSION(head.info.max_v_samp_factor) * JDIMENSION(head.info.min_DCT_scaled_size);
-    const std::vector<JDIMENSION> starts = bandStarts(head.info.output_height, std::max(unit, 1U),
-        threads, fresh ? 0.5 * eighths * eighths / 64 : 0);
+    const std::vector<JDIMENSION> starts
+        = bandStarts(head.info.output_height, std::max(unit, 1U), threads, pageCost);
     unsigned char* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const size_t bands = starts.size() - 1;

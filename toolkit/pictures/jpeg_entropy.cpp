@@ -1,6 +1,9 @@
 #include "toolkit/pictures/jpeg_entropy.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 
 namespace tk::jpeg {
 
@@ -15,6 +18,19 @@ BitReader::BitReader(const unsigned char* data, qsizetype end, BitPosition from)
 
 void BitReader::fill()
 {
+    // Eight bytes at once where none of them is 0xff, so that none is stuffed or a marker.
+    if (m_padding == 0 && m_at + 8 <= m_end) {
+        quint64 word = 0;
+        std::memcpy(&word, m_data + m_at, sizeof word);
+        if (!holdsMarkerByte(word)) {
+            word = qFromBigEndian(word);
+            const int bytes = (64 - m_count) / 8;
+            m_bits = bytes == 8 ? word : m_bits << (8 * bytes) | word >> (64 - 8 * bytes);
+            m_count += 8 * bytes;
+            m_at += bytes;
+            return;
+        }
+    }
     while (m_count <= 56) {
         unsigned char byte = 0;
         if (m_padding == 0 && m_at < m_end) {
@@ -55,7 +71,7 @@ bool BitReader::pastEnd() const
     return m_count < 8 * m_padding;
 }
 
-HuffmanCodes::HuffmanCodes(const HuffmanTable& table)
+HuffmanCodes::HuffmanCodes(const HuffmanTable& table, bool ac)
     : m_symbols(table.symbols)
 {
     qint32 code = 0;
@@ -83,6 +99,38 @@ HuffmanCodes::HuffmanCodes(const HuffmanTable& table)
         index += count;
         code = (code + count) << 1;
     }
+    for (quint32 bits = 0; ac && bits < m_terms.size(); ++bits)
+        m_terms[bits] = termsAt(bits);
+}
+
+int HuffmanCodes::symbolAt(quint32 bits, int available, int& length) const
+{
+    for (length = 1; length <= available; ++length) {
+        const auto code = qint32(bits >> (available - length));
+        if (code <= m_maxCode[size_t(length)])
+            return m_symbols[size_t(qint64(m_offset[size_t(length)]) + code)];
+    }
+    return -1;
+}
+
+// The AC terms that `bits` hold whole, codes and values, up to the end of the block or the
+// first that does not fit, until they reach the block's last term.
+quint32 HuffmanCodes::termsAt(quint32 bits) const
+{
+    int used = 0;
+    int terms = 0;
+    while (terms < 64) {
+        const int available = multiBits - used;
+        int length = 0;
+        const int symbol = symbolAt(bits & ((1U << available) - 1), available, length);
+        if (symbol < 0 || length + (symbol & 15) > available)
+            break;
+        used += length + (symbol & 15);
+        if ((symbol & 15) == 0 && symbol >> 4 != 15)
+            return quint32(used) | quint32(terms) << 5 | endsBlock;
+        terms += (symbol & 15) != 0 ? (symbol >> 4) + 1 : 16;
+    }
+    return used == 0 ? 0 : quint32(used) | quint32(terms) << 5;
 }
 
 int HuffmanCodes::decodeLong(BitReader& bits) const
@@ -102,6 +150,15 @@ int HuffmanCodes::decodeLong(BitReader& bits) const
 bool HuffmanCodes::skipAcTerms(BitReader& bits) const
 {
     for (int k = 1; k < 64;) {
+        const quint32 run = m_terms[bits.peek(multiBits)];
+        const auto terms = int(run >> 5 & 255);
+        if (run != 0 && k + terms < 64) {
+            bits.skip(int(run & 31));
+            if ((run & endsBlock) != 0)
+                return true;
+            k += terms;
+            continue;
+        }
         const quint16 both = m_skip[bits.peek(fastBits)];
         if (both != 0) {
             bits.skip(both & 31);
@@ -124,9 +181,9 @@ bool HuffmanCodes::skipAcTerms(BitReader& bits) const
 McuCodes::McuCodes(const Layout& layout)
 {
     for (const auto& table : layout.dcTables)
-        m_tables.emplace_back(table.value_or(HuffmanTable()));
+        m_tables.emplace_back(table.value_or(HuffmanTable()), false);
     for (const auto& table : layout.acTables)
-        m_tables.emplace_back(table.value_or(HuffmanTable()));
+        m_tables.emplace_back(table.value_or(HuffmanTable()), true);
     for (const ScanComponent& c : layout.components)
         m_components.push_back({ c.h * c.v, size_t(c.dcTable), size_t(4 + c.acTable) });
 }

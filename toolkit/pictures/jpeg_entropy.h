@@ -13,6 +13,14 @@ namespace tk::jpeg {
 /// most significant. Stuffed zero bytes hold no bit.
 using BitPosition = qint64;
 
+/// Whether any byte of `bytes` is 0xff: one stuffed with a zero byte after it, or a marker's.
+constexpr bool holdsMarkerByte(quint64 bytes)
+{
+    const quint64 inverted = ~bytes;
+    constexpr quint64 ones = 0x0101010101010101;
+    return ((inverted - ones) & ~inverted & (ones << 7)) != 0;
+}
+
 /// Reads the bits of entropy-coded data from a place on, leaving out the zero byte stuffed after
 /// each 0xff; past the data (at a marker or the end) it reads zero bits, as libjpeg does.
 class BitReader
@@ -47,8 +55,9 @@ private:
 class HuffmanCodes
 {
 public:
-    /// Nothing decodes with a table whose counts give more codes than their lengths hold.
-    explicit HuffmanCodes(const HuffmanTable& table);
+    /// Nothing decodes with a table whose counts give more codes than their lengths hold. An AC
+    /// table (`ac`) also reads several terms at once.
+    HuffmanCodes(const HuffmanTable& table, bool ac);
     bool valid() const { return m_valid; }
     /// The next symbol, or -1 at bits that are no code of the table.
     int decode(BitReader& bits) const
@@ -64,12 +73,20 @@ public:
 
 private:
     static constexpr int fastBits = 10;
+    static constexpr int multiBits = 12;
+    static constexpr quint32 endsBlock = 1U << 13;
     int decodeLong(BitReader& bits) const;
+    /// The symbol whose code starts `bits` (`available` of them), and its length; -1 for none.
+    int symbolAt(quint32 bits, int available, int& length) const;
+    quint32 termsAt(quint32 bits) const;
 
     std::array<quint16, 1 << fastBits> m_fast {}; // length << 8 | symbol; 0 for longer codes
     // For an AC table, the bits of a code and the value after it, when both fit in fastBits,
     // and the terms they take: bits | terms << 5 (64 for the end of the block); 0 otherwise.
     std::array<quint16, 1 << fastBits> m_skip {};
+    // For an AC table, the codes and values that multiBits bits hold whole, in a row: their
+    // bits | terms << 5, and endsBlock when the last is the end of the block; 0 for none.
+    std::array<quint32, 1 << multiBits> m_terms {};
     std::array<qint32, 17> m_maxCode {};
     std::array<qint32, 17> m_offset {};
     std::vector<unsigned char> m_symbols;

@@ -2,6 +2,7 @@
 
 #include "toolkit/pictures/task_group.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace tk::jpeg {
@@ -38,10 +39,11 @@ struct Path
         return i < starts.size() ? starts[i] : beyond[i - starts.size()];
     }
 
-    // Reads on to `stop`, or past the data's end.
-    void readTo(const McuCodes& codes, BitPosition stop)
+    // Reads on to `stop`, or past the data's end, or up to `most` MCUs.
+    void readTo(const McuCodes& codes, BitPosition stop, size_t most)
     {
-        for (BitPosition at = bits.position(); at < stop && !bits.pastEnd(); at = bits.position()) {
+        for (BitPosition at = bits.position(); at < stop && !bits.pastEnd() && starts.size() < most;
+             at = bits.position()) {
             starts.push_back({ at, dc });
             if (!codes.skipMcu(bits, dc)) {
                 // Not on the decode's path yet: on from the next bit.
@@ -85,11 +87,12 @@ BitPosition shareStart(const unsigned char* data, const Layout& layout, int k, i
     return BitPosition(at) * 8;
 }
 
-// Joins the paths from the first on into the path of the decode, keeping each row's start.
-std::optional<std::vector<RowStart>> join(const std::vector<Path>& paths, const Layout& layout)
+// Joins the paths from the first on into the path of the decode, keeping the start of each of
+// its first `mcus` / mcusPerRow rows.
+std::optional<std::vector<RowStart>> join(
+    const std::vector<Path>& paths, const Layout& layout, size_t mcus)
 {
     const auto mcusPerRow = size_t(layout.mcusPerRow);
-    const size_t mcus = mcusPerRow * size_t(layout.mcuRows);
     std::vector<RowStart> rows;
     size_t index = 0; // in the decode, of the first MCU of the path that counts
     size_t from = 0; // that MCU in the path
@@ -109,8 +112,8 @@ std::optional<std::vector<RowStart>> join(const std::vector<Path>& paths, const 
                 row.dc[c] += path[i].dc[c] - base[c];
             rows.push_back(row);
         }
-        if (k + 1 == paths.size())
-            return index + path.count() - from >= mcus ? std::optional(rows) : std::nullopt;
+        if (index + path.count() - from >= mcus)
+            return rows;
         if (!path.meets)
             return std::nullopt;
         const DcSums end = path.dc;
@@ -124,11 +127,12 @@ std::optional<std::vector<RowStart>> join(const std::vector<Path>& paths, const 
 } // namespace
 
 std::optional<std::vector<RowStart>> rowStarts(
-    const QByteArray& bytes, const Layout& layout, int threads)
+    const QByteArray& bytes, const Layout& layout, int threads, int rows)
 {
     const McuCodes codes(layout);
-    if (!codes.valid() || threads < 1)
+    if (!codes.valid() || threads < 1 || rows < 1 || rows > layout.mcuRows)
         return std::nullopt;
+    const size_t mcus = size_t(layout.mcusPerRow) * size_t(rows);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     std::vector<BitPosition> shares;
     for (int k = 0; k <= threads; ++k)
@@ -146,9 +150,11 @@ std::optional<std::vector<RowStart>> rowStarts(
             others.run([&work, k] { work(k); });
         work(0);
     };
-    each([&](size_t k) { paths[k].readTo(codes, shares[k + 1]); }, paths.size());
+    // A path alone is the decode's from the start: it stops at the last row wanted.
+    const size_t most = threads == 1 ? mcus : SIZE_MAX;
+    each([&](size_t k) { paths[k].readTo(codes, shares[k + 1], most); }, paths.size());
     each([&](size_t k) { paths[k].meet(codes, paths[k + 1].starts); }, paths.size() - 1);
-    return join(paths, layout);
+    return join(paths, layout, mcus);
 }
 
 } // namespace tk::jpeg

@@ -36,7 +36,7 @@ std::vector<BandJpeg> restartBands(const QByteArray& bytes, const Layout& layout
         return {};
     // Each band's JPEG starts where an interval starts a row.
     const std::vector<BandRows> rows = bandRows(layout, count,
-        layout.restartInterval / std::gcd(layout.restartInterval, layout.mcusPerRow));
+        layout.restartInterval / std::gcd(layout.restartInterval, layout.mcusPerRow), 1.0 / count);
     std::vector<BandJpeg> bands;
     for (const BandRows& r : rows) {
         BandJpeg band;

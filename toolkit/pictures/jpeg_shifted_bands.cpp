@@ -1,8 +1,11 @@
 #include "toolkit/pictures/jpeg_shifted_bands.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace tk::jpeg {
@@ -12,32 +15,62 @@ namespace {
 class BitWriter
 {
 public:
-    explicit BitWriter(qsizetype capacity) { m_out.reserve(capacity); }
+    explicit BitWriter(qsizetype capacity)
+        : m_out(capacity, Qt::Uninitialized)
+    {
+    }
 
+    // Up to 32 bits.
     void put(quint32 bits, int count)
     {
         m_bits = m_bits << count | bits;
         m_count += count;
         while (m_count >= 8) {
             m_count -= 8;
-            const auto byte = char(m_bits >> m_count);
-            m_out.append(byte);
-            if (byte == char(0xff))
-                m_out.append('\0');
+            putByte(char(m_bits >> m_count));
         }
+    }
+    // 32 bits, written at once when none of their bytes is 0xff.
+    void putWord(quint32 word)
+    {
+        m_bits = m_bits << 32 | word;
+        const auto bytes = quint32(m_bits >> m_count);
+        if (holdsMarkerByte(bytes)) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                putByte(char(bytes >> shift));
+            return;
+        }
+        room(4);
+        qToBigEndian(bytes, m_out.data() + m_size);
+        m_size += 4;
     }
     // Pads the last byte with one bits, as an encoder does.
     QByteArray finish()
     {
         if (m_count > 0)
             put((1U << (8 - m_count)) - 1, 8 - m_count);
+        m_out.resize(m_size);
         return std::move(m_out);
     }
 
 private:
+    void room(qsizetype bytes)
+    {
+        if (m_size + bytes > m_out.size())
+            m_out.resize(2 * m_out.size() + bytes);
+    }
+    void putByte(char byte)
+    {
+        room(2);
+        m_out.data()[m_size++] = byte;
+        if (byte == char(0xff))
+            m_out.data()[m_size++] = '\0';
+    }
+
     QByteArray m_out;
+    qsizetype m_size = 0;
     quint64 m_bits = 0;
-    int m_count = 0;
+    int m_count = 0; // bits in m_bits not yet written, fewer than 8 between calls
 };
 
 struct Code
@@ -134,31 +167,45 @@ bool writePrimingRow(BitWriter& out, const Layout& layout, const DcSums& dc)
     return true;
 }
 
-// Copies the bits of the file's entropy data from one place to another, leaving out stuffed
-// bytes.
-void copyBits(BitWriter& out, const unsigned char* data, BitPosition from, BitPosition to)
+// Copies the bits of the file's entropy data (`size` bytes) from one place to another, leaving
+// out stuffed bytes. False at a marker on the way, where the decode of the whole file finds the
+// data ends.
+bool copyBits(
+    BitWriter& out, const unsigned char* data, qsizetype size, BitPosition from, BitPosition to)
 {
     qsizetype at = qsizetype(from / 8);
     int skip = int(from % 8);
     const qsizetype last = qsizetype(to / 8);
     while (at < last) {
+        quint32 word = 0;
+        if (skip == 0 && at + 4 <= last) {
+            std::memcpy(&word, data + at, sizeof word);
+            if (!holdsMarkerByte(word)) {
+                out.putWord(qFromBigEndian(word));
+                at += 4;
+                continue;
+            }
+        }
         const unsigned char byte = data[at];
         out.put(byte & (0xffU >> skip), 8 - skip);
         skip = 0;
+        if (byte == 0xff && (at + 1 >= size || data[at + 1] != 0x00))
+            return false;
         at += byte == 0xff ? 2 : 1;
     }
     const int tail = int(to % 8);
     if (tail > skip && at == last)
         out.put((data[at] >> (8 - tail)) & ((1U << (tail - skip)) - 1), tail - skip);
+    return true;
 }
 } // namespace
 
-std::vector<BandJpeg> shiftedBands(
-    const QByteArray& bytes, const Layout& layout, const std::vector<RowStart>& rows, int count)
+std::vector<BandJpeg> shiftedBands(const QByteArray& bytes, const Layout& layout,
+    const std::vector<RowStart>& rows, const std::vector<BandRows>& cut)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     std::vector<BandJpeg> bands;
-    for (const BandRows& r : bandRows(layout, count, 1)) {
+    for (const BandRows& r : cut) {
         const BitPosition from = rows[size_t(r.first)].position;
         const BitPosition to = r.held < layout.mcuRows ? rows[size_t(r.held)].position
                                                        : BitPosition(layout.entropyEnd) * 8;
@@ -170,14 +217,15 @@ std::vector<BandJpeg> shiftedBands(
         band.endRow = r.end;
         band.ends = r.held > r.end;
         const DcSums dc = rows[size_t(r.first)].dc;
-        band.make = [data, &layout, primed, dc, from, to](BandJpeg& self) {
+        band.make = [data, size = bytes.size(), &layout, primed, dc, from, to](BandJpeg& self) {
             // The first band's data starts where the file's does: it is the file's own up to the
             // byte where the band ends, then that byte's bits of the band, padded.
             const BitPosition copied = primed ? from : to / 8 * 8;
             BitWriter out(qsizetype((to - copied) / 8 + (to - copied) / 512 + 4096));
             if (primed && !writePrimingRow(out, layout, dc))
                 return false;
-            copyBits(out, data, copied, to);
+            if (!copyBits(out, data, size, copied, to))
+                return false;
             self.bits = out.finish();
             self.entropy.clear();
             if (!primed)

@@ -10,12 +10,12 @@
 
 namespace tk::jpeg {
 
-/// Up to `count` bands of about equal height of a picture without restart markers, cut where
-/// `rows` says its MCU rows start. Each band's entropy data is moved to a byte boundary, its
+/// The bands `cut` gives of a picture without restart markers, each where `rows` says its MCU
+/// rows start. Each band's entropy data is moved to a byte boundary, its
 /// stuffed bytes redone, behind a row of DC terms alone whose differences set the predictors to
 /// those at the band's start: the library decodes that row and the band drops it. `bytes` holds
 /// the file and must outlive the bands. Nothing when the tables lack a code that row needs.
-std::vector<BandJpeg> shiftedBands(
-    const QByteArray& bytes, const Layout& layout, const std::vector<RowStart>& rows, int count);
+std::vector<BandJpeg> shiftedBands(const QByteArray& bytes, const Layout& layout,
+    const std::vector<RowStart>& rows, const std::vector<BandRows>& cut);
 
 } // namespace tk::jpeg

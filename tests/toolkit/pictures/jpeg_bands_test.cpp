@@ -29,10 +29,12 @@ struct Photo
     int h, v; // the luma sampling factors; chroma at 1x1
     int restartRows, restartMcus; // at most one of them, 0 for no markers
     bool optimized; // Huffman tables of the picture's own statistics, as jpegtran -optimize
+    int quality = 90;
+    int grain = 20; // the noise on each sample, up to this either way
 };
 
 // Smooth light and colour with grain, samples `components` to a pixel.
-std::vector<JSAMPLE> photoSamples(int width, int height, int components, quint32 seed)
+std::vector<JSAMPLE> photoSamples(int width, int height, int components, int grain, quint32 seed)
 {
     QRandomGenerator random(seed);
     std::vector<JSAMPLE> samples(size_t(width) * size_t(height) * size_t(components));
@@ -42,10 +44,10 @@ std::vector<JSAMPLE> photoSamples(int width, int height, int components, quint32
             const double w = double(y) / height;
             const double light = 0.5 + 0.35 * std::sin(7 * u + 3 * w) * std::cos(4 * w - 2 * u);
             for (int c = 0; c < components; ++c) {
-                const int grain = int(random.bounded(41U)) - 20;
+                const int noise = int(random.bounded(quint32(2 * grain + 1))) - grain;
                 const double tint = 1 - 0.25 * c * u + 0.2 * c * w;
                 samples[(size_t(y) * size_t(width) + size_t(x)) * size_t(components) + size_t(c)]
-                    = JSAMPLE(std::clamp(int(255 * light * tint) + grain, 0, 255));
+                    = JSAMPLE(std::clamp(int(255 * light * tint) + noise, 0, 255));
             }
         }
     }
@@ -55,13 +57,13 @@ std::vector<JSAMPLE> photoSamples(int width, int height, int components, quint32
 QByteArray photoJpeg(const Photo& photo, quint32 seed = 7)
 {
     const std::vector<JSAMPLE> samples
-        = photoSamples(photo.width, photo.height, photo.components, seed);
+        = photoSamples(photo.width, photo.height, photo.components, photo.grain, seed);
     const size_t line = size_t(photo.width) * size_t(photo.components);
     return testing_support::writeJpeg(
         photo.width, photo.height, photo.components == 3 ? JCS_RGB : JCS_GRAYSCALE,
         photo.components,
         [&](jpeg_compress_struct& info) {
-            jpeg_set_quality(&info, 90, TRUE);
+            jpeg_set_quality(&info, photo.quality, TRUE);
             info.comp_info[0].h_samp_factor = photo.h;
             info.comp_info[0].v_samp_factor = photo.v;
             info.restart_in_rows = photo.restartRows;
@@ -129,6 +131,13 @@ const std::vector<Photo> plainPhotos {
     { "4:1:1", 701, 157, 3, 4, 1, 0, 0, false },
     { "grey", 409, 333, 1, 1, 1, 0, 0, false },
     { "grey optimized", 211, 517, 1, 1, 1, 0, 0, true },
+    // Codes of every length and terms up to a block's last, runs of sixteen zeros: several
+    // terms read at once must stop where the block does.
+    { "4:2:0 noise at quality 100", 403, 299, 3, 2, 2, 0, 0, false, 100, 120 },
+    { "4:4:4 optimized noise at quality 100", 257, 263, 3, 1, 1, 0, 0, true, 100, 127 },
+    { "4:2:0 sparse noise at quality 75", 419, 311, 3, 2, 2, 0, 0, true, 75, 3 },
+    // Blocks that end at once, several ends of block in one look-up.
+    { "4:2:0 smooth, no noise", 500, 333, 3, 2, 2, 0, 0, false, 50, 0 },
 };
 
 // Every band decoded on its own gives the rows of the whole decode, at every scale and seam.
@@ -158,10 +167,7 @@ TEST(JpegBands, BandsCutAtRestartMarkersGiveEveryRowOfTheWholeDecode)
 
 TEST(JpegBands, BandsFoundByReadingTheCodesAheadGiveEveryRowOfTheWholeDecode)
 {
-    expectBandsGiveTheWholeDecode(plainPhotos, { 3, 4, 6 });
-    // Two bands skipping the rows above them cost less.
-    const QByteArray bytes = photoJpeg(plainPhotos[0]);
-    EXPECT_FALSE(bandDecode(bytes, wholeDecode(bytes, 8).image, 8, 2).has_value());
+    expectBandsGiveTheWholeDecode(plainPhotos, { 2, 3, 4, 6 });
 }
 
 TEST(JpegBands, LayoutFindsEveryRestartMarkerAndOnlyThose)
@@ -187,7 +193,7 @@ TEST(JpegBands, LayoutFindsEveryRestartMarkerAndOnlyThose)
 TEST(JpegBands, FilesOfOtherCodingsAreLeftToTheWholeDecode)
 {
     const Photo photo { "4:2:0", 320, 240, 3, 2, 2, 1, 0, false };
-    const std::vector<JSAMPLE> samples = photoSamples(320, 240, 3, 3);
+    const std::vector<JSAMPLE> samples = photoSamples(320, 240, 3, 20, 3);
     const auto written = [&](const std::function<void(jpeg_compress_struct&)>& configure) {
         return testing_support::writeJpeg(320, 240, JCS_RGB, 3, configure,
             [&](int y) { return samples.data() + size_t(y) * 320 * 3; });
@@ -281,11 +287,12 @@ TEST(JpegBands, ABandWhoseDataDoesNotEndWhereItsRowsDoFails)
     const QByteArray bytes = photoJpeg(plainPhotos[1]);
     const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
     ASSERT_TRUE(layout.has_value());
-    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3);
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3, layout->mcuRows);
     ASSERT_TRUE(rows.has_value());
     const QImage whole = wholeDecode(bytes, 8).image;
     const auto decode = [&](const std::vector<tk::jpeg::RowStart>& starts) {
-        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(bytes, *layout, starts, 2);
+        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(
+            bytes, *layout, starts, tk::jpeg::bandRows(*layout, 2, 1, 0.5));
         EXPECT_EQ(bands.size(), 2U);
         QImage image(whole.size(), QImage::Format_RGB32);
         bool told = false;
@@ -302,6 +309,42 @@ TEST(JpegBands, ABandWhoseDataDoesNotEndWhereItsRowsDoFails)
     }
 }
 
+// The first band read from the file's own data is not checked where its data ends: the band
+// below is, where the two overlap. One that starts elsewhere, or with other predictors, fails.
+TEST(JpegBands, ABandStartingElsewhereOrWithOtherPredictorsFails)
+{
+    const QByteArray bytes = photoJpeg(plainPhotos[0]);
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    ASSERT_TRUE(layout.has_value());
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 1, layout->mcuRows);
+    ASSERT_TRUE(rows.has_value());
+    const QImage whole = wholeDecode(bytes, 8).image;
+    const std::vector<tk::jpeg::BandRows> cut = tk::jpeg::bandRows(*layout, 2, 1, 0.7);
+    ASSERT_EQ(cut.size(), 2U);
+    QImage image(whole.size(), QImage::Format_RGB32);
+    const auto decode = [&](const std::vector<tk::jpeg::RowStart>& starts) {
+        std::vector<tk::jpeg::BandJpeg> bands = tk::jpeg::shiftedBands(bytes, *layout, starts, cut);
+        bands[0] = tk::jpeg::fromTheStart(bytes, *layout, cut[0]);
+        bool told = false;
+        return tk::jpeg::decodeBands(bands, 8, image, {}, told);
+    };
+    EXPECT_TRUE(decode(*rows));
+    EXPECT_EQ(firstDifferentRow(image, whole), -1);
+    const auto start = size_t(cut[1].first);
+    for (const int shift : { -400, -80, -1, 1, 80, 400 }) {
+        SCOPED_TRACE(testing::Message() << "moved " << shift << " bits");
+        std::vector<tk::jpeg::RowStart> moved = *rows;
+        moved[start].position += shift;
+        EXPECT_FALSE(decode(moved));
+    }
+    for (size_t c = 0; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << "predictor of component " << c);
+        std::vector<tk::jpeg::RowStart> changed = *rows;
+        changed[start].dc[c] += 1;
+        EXPECT_FALSE(decode(changed));
+    }
+}
+
 // Changed entropy data where a band starts: whatever the bands make of it, the program shows what
 // the decode of the whole gives, or nothing where that finds the data broken.
 TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
@@ -309,7 +352,7 @@ TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
     const QByteArray bytes = photoJpeg({ "4:2:0, large", 2048, 1200, 3, 2, 2, 0, 0, false }, 5);
     const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
     ASSERT_TRUE(layout.has_value());
-    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3);
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 3, layout->mcuRows);
     ASSERT_TRUE(rows.has_value());
     // Where the second band's JPEG starts, where it gives its first row, and inside it.
     for (const int row : { layout->mcuRows / 3 - 1, layout->mcuRows / 3, layout->mcuRows / 2 }) {
@@ -339,3 +382,27 @@ TEST(JpegBands, ChangedDataAtABandBoundaryShowsWhatTheDecodeOfTheWholeShows)
 }
 
 } // namespace
+
+// A marker inside the entropy data ends it for the decode of the whole, which warns and gives
+// the rows below grey: no band may read on past it as data.
+TEST(JpegBands, AMarkerInsideTheEntropyDataIsLeftToTheDecodeOfTheWhole)
+{
+    const QByteArray bytes = photoJpeg(plainPhotos[6]);
+    const std::optional<tk::jpeg::Layout> layout = tk::jpeg::baselineLayout(bytes);
+    ASSERT_TRUE(layout.has_value());
+    const auto rows = tk::jpeg::rowStarts(bytes, *layout, 1, layout->mcuRows);
+    ASSERT_TRUE(rows.has_value());
+    for (const int row : { layout->mcuRows / 6, layout->mcuRows * 5 / 6 }) {
+        for (const char code : { '\xd3', '\xc4', '\xff' }) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", marker " << int(code & 0xff));
+            QByteArray marked = bytes;
+            const qsizetype at = qsizetype((*rows)[size_t(row)].position / 8) + 2;
+            marked[at] = '\xff';
+            marked[at + 1] = code;
+            const Whole whole = wholeDecode(marked, 8);
+            ASSERT_FALSE(whole.clean);
+            for (const int count : { 2, 3 })
+                EXPECT_FALSE(bandDecode(marked, whole.image, 8, count).has_value()) << count;
+        }
+    }
+}
