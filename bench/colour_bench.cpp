@@ -1,6 +1,6 @@
-// Times the conversion of pictures with an embedded colour profile to sRGB: Little CMS in the
-// program's bands beside Qt's own colour-space conversion on a 24-MP picture, and what the
-// conversion adds to a cold 24-MP display and to a thumbnail page of twelve 24-MP photos.
+// Times the conversion of pictures with an embedded colour profile to sRGB: the program's tables,
+// Little CMS in the same bands and Qt's own colour-space conversion on a 24-MP picture, and what
+// the conversion adds to a cold 24-MP display and to a thumbnail page of twelve 24-MP photos.
 #include "photo.h"
 #include "timing.h"
 #include "toolkit/pictures/colour/colour_profile.h"
@@ -41,8 +41,11 @@ int main(int argc, char** argv)
     const QImage photo = bench::photoLike(6000, 4000, 24);
 
     QImage picture;
-    const double lcms = bench::medianMs(
+    const double tables = bench::medianMs(
         5, [&] { tk::convertToSrgb(picture, adobe.iccProfile()); },
+        [&] { picture = photo.copy(); });
+    const double lcms = bench::medianMs(
+        5, [&] { tk::convertWithLittleCms(picture, adobe.iccProfile()); },
         [&] { picture = photo.copy(); });
     const double qt = bench::medianMs(
         5, [&] { picture.convertToColorSpace(QColorSpace::SRgb); },
@@ -50,9 +53,10 @@ int main(int argc, char** argv)
             picture = photo.copy();
             picture.setColorSpace(adobe);
         });
-    std::printf("24-MP conversion to sRGB, median of 5: Little CMS in bands %.1f ms, "
-                "Qt's QImage::convertToColorSpace %.1f ms (%.2f x)\n",
-        lcms, qt, qt / lcms);
+    std::printf("24-MP Adobe RGB conversion to sRGB, median of 5: the program's tables in bands "
+                "%.1f ms, Little CMS in bands %.1f ms (%.2f x), Qt's "
+                "QImage::convertToColorSpace %.1f ms (%.2f x)\n",
+        tables, lcms, lcms / tables, qt, qt / tables);
 
     QImage tagged = photo;
     tagged.setColorSpace(adobe);

@@ -1,5 +1,6 @@
 #include "toolkit/pictures/colour/colour_profile.h"
 
+#include "toolkit/pictures/colour/matrix_shaper.h"
 #include "toolkit/pictures/jpeg_markers.h"
 #include "toolkit/pictures/task_group.h"
 
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <lcms2.h>
 #include <map>
 #include <memory>
@@ -84,10 +86,31 @@ Transform transformFor(const QByteArray& icc, QImage::Format format)
     return Transform(cmsCreateTransform(source.get(), type, target.get(), type, INTENT_PERCEPTUAL,
         cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA));
 }
+
+// Calls `convert` on each row of `image`, in bands on the decoding threads.
+void inBands(QImage& image, const std::function<void(uchar*)>& convert)
+{
+    const int height = image.height();
+    const qint64 pixels = qint64(image.width()) * height;
+    const int bands = int(
+        std::clamp<qint64>(pixels / pixelsPerBand, 1, std::min(QThread::idealThreadCount(), 6)));
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const auto rows = [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            convert(bits + y * bytesPerLine);
+    };
+    TaskGroup others;
+    for (int k = 1; k < bands; ++k)
+        others.run([&, k] { rows(height * k / bands, height * (k + 1) / bands); });
+    rows(0, height / bands);
+    others.wait();
+}
 } // namespace
 
-// Qt converts the matrix and curve profiles of cameras and editors faster than Little CMS does
-// (bench/colour_bench); Little CMS takes the profiles Qt does not read (tables, grey).
+// The matrix and curve profiles of cameras and editors go through tables of our own, a quarter
+// of Little CMS's time and three fifths of Qt's (bench/colour_bench); Qt takes the other RGB
+// profiles it reads and Little CMS the rest (tables, grey).
 void convertToSrgb(QImage& image, const QByteArray& icc)
 {
     if (image.isNull() || icc.size() > maxProfileBytes)
@@ -99,6 +122,16 @@ void convertToSrgb(QImage& image, const QByteArray& icc)
     const QColorSpace srgb(QColorSpace::SRgb);
     if (space.isValid() && space == srgb)
         return;
+    if (MatrixShaper::takes(image.format())) {
+        if (const std::optional<MatrixShaper> shaper = MatrixShaper::fromProfile(profile)) {
+            const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+            inBands(image, [&, width = image.width()](uchar* row) {
+                shaper->convertRow(reinterpret_cast<QRgb*>(row), width, premultiplied);
+            });
+            image.setColorSpace(srgb);
+            return;
+        }
+    }
     // Qt reads RGB profiles only.
     if (space.isValid() && pixelType(image.format(), cmsSigRgbData) != 0) {
         image.setColorSpace(space);
@@ -113,22 +146,9 @@ void convertWithLittleCms(QImage& image, const QByteArray& icc)
     const Transform transform = transformFor(icc, image.format());
     if (!transform)
         return;
-    const int height = image.height();
-    const qint64 pixels = qint64(image.width()) * height;
-    const int bands = int(
-        std::clamp<qint64>(pixels / pixelsPerBand, 1, std::min(QThread::idealThreadCount(), 6)));
-    uchar* bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const auto convert = [&, width = image.width()](int first, int end) {
-        for (int y = first; y < end; ++y)
-            cmsDoTransform(transform.get(), bits + y * bytesPerLine, bits + y * bytesPerLine,
-                cmsUInt32Number(width));
-    };
-    TaskGroup others;
-    for (int k = 1; k < bands; ++k)
-        others.run([&, k] { convert(height * k / bands, height * (k + 1) / bands); });
-    convert(0, height / bands);
-    others.wait();
+    inBands(image, [&, width = image.width()](uchar* row) {
+        cmsDoTransform(transform.get(), row, row, cmsUInt32Number(width));
+    });
 }
 
 QByteArray jpegIccProfile(const HeaderReader& read)
