@@ -42,10 +42,35 @@ bool isBrand(const QByteArray& four)
     }) != std::end(brands);
 }
 
-// libheif reads through a header reader, a piece at a time.
+// The media data of a file's top level: where its box's payload starts and ends.
+struct MediaData
+{
+    qint64 start, end;
+};
+
+std::vector<MediaData> mediaData(const HeaderReader& read)
+{
+    std::vector<MediaData> found;
+    for (qint64 at = 0;;) {
+        const Header box(read, at, 16);
+        const bool large = box.be32(0) == 1;
+        const qint64 size = large ? qint64(box.be32(8)) << 32 | box.be32(12) : box.be32(0);
+        const int header = large ? 16 : 8;
+        if (!box.has(header) || size < header)
+            return found;
+        if (box.bytes().mid(4, 4) == "mdat")
+            found.push_back({ at + header, at + size });
+        at += size;
+    }
+}
+
+// libheif reads through a header reader, a piece at a time. It reads every picture's data when
+// it reads the boxes, though the boxes alone say what a header needs: the media data is given
+// as zeros, unread.
 struct Source
 {
     const HeaderReader& read;
+    std::vector<MediaData> unread;
     qint64 at = 0;
 
     static Source& of(void* userdata) { return *static_cast<Source*>(userdata); }
@@ -55,11 +80,18 @@ struct Source
         Source& s = of(userdata);
         if (size == 0)
             return 0;
-        const QByteArray bytes = s.read(s.at, qsizetype(size));
-        if (size_t(bytes.size()) != size)
-            return 1;
-        std::memcpy(data, bytes.constData(), size);
-        s.at += qint64(size);
+        const qint64 end = s.at + qint64(size);
+        const bool skipped = std::any_of(s.unread.begin(), s.unread.end(),
+            [&](const MediaData& m) { return s.at >= m.start && end <= m.end; });
+        if (skipped && wait(end, userdata) == heif_reader_grow_status_size_reached) {
+            std::memset(data, 0, size);
+        } else {
+            const QByteArray bytes = s.read(s.at, qsizetype(size));
+            if (size_t(bytes.size()) != size)
+                return 1;
+            std::memcpy(data, bytes.constData(), size);
+        }
+        s.at = end;
         return 0;
     }
     static int seek(int64_t to, void* userdata)
@@ -186,7 +218,7 @@ std::optional<Info> readInfo(const HeaderReader& read, QSize target)
     if (!looksLikeHeif(head) || !decoderInstalled(head))
         return std::nullopt;
     const Context context(heif_context_alloc());
-    Source source { read };
+    Source source { read, mediaData(read) };
     if (!context
         || heif_context_read_from_reader(context.get(), &sourceReader, &source, nullptr).code
             != heif_error_Ok)
