@@ -101,6 +101,29 @@ TEST_P(Heif, ASmallTargetIsDecodedFromTheThumbnail)
     EXPECT_TRUE(near(small->image().pixel(60, 45), teal, 6));
 }
 
+// The thumbnail's size comes from the boxes; libheif, given them, would read all the pictures.
+TEST_P(Heif, ItsHeaderIsReadWithoutItsMediaData)
+{
+    HeifPicture p = flat({ 640, 480 });
+    p.thumbnail = 160;
+    const QByteArray bytes = file(p);
+    const qsizetype media = bytes.indexOf("mdat");
+    ASSERT_GT(media, 4);
+    const tk::HeaderReader whole = tk::headerReader(bytes);
+    qint64 asked = 0;
+    const tk::HeaderReader counted = [&](qint64 offset, qsizetype count) {
+        const QByteArray read = whole(offset, count);
+        if (offset + read.size() > media + 4)
+            asked += read.size();
+        return read;
+    };
+    const std::optional<tk::heif::Info> info = tk::heif::readInfo(counted, QSize(120, 90));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->size, QSize(640, 480));
+    EXPECT_TRUE(info->thumbnail.has_value());
+    EXPECT_LT(asked, 64) << "of " << bytes.size() - media << " bytes of media data";
+}
+
 TEST_P(Heif, TheFilesOwnRotationTurnsThePicture)
 {
     HeifPicture p = flat({ 40, 20 });
