@@ -158,9 +158,8 @@ std::vector<QByteArray> fileBrands(const QByteArray& head)
     std::vector<QByteArray> found;
     if (head.size() < 16 || head.mid(4, 4) != "ftyp")
         return found;
-    const qsizetype boxSize = std::min<qsizetype>(head.size(),
-        qsizetype(quint8(head[0])) << 24 | quint8(head[1]) << 16 | quint8(head[2]) << 8
-            | quint8(head[3]));
+    const qsizetype boxSize
+        = qsizetype(std::min<qint64>(head.size(), Header(headerReader(head), 0, 4).be32(0)));
     for (qsizetype at = 8; at + 4 <= boxSize; at += at == 8 ? 8 : 4) {
         const QByteArray brand = head.mid(at, 4);
         if (isBrand(brand))
@@ -170,9 +169,8 @@ std::vector<QByteArray> fileBrands(const QByteArray& head)
 }
 
 // AVIF pictures need an AV1 decoder, the others HEVC.
-bool decoderInstalled(const QByteArray& head)
+bool decoderInstalled(const std::vector<QByteArray>& found)
 {
-    const std::vector<QByteArray> found = fileBrands(head);
     const bool av1 = std::find(found.begin(), found.end(), "avif") != found.end()
         || std::find(found.begin(), found.end(), "avis") != found.end();
     return heif_have_decoder_for_format(av1 ? heif_compression_AV1 : heif_compression_HEVC);
@@ -215,7 +213,8 @@ bool looksLikeHeif(const QByteArray& head)
 std::optional<Info> readInfo(const HeaderReader& read, QSize target)
 {
     const QByteArray head = read(0, 64);
-    if (!looksLikeHeif(head) || !decoderInstalled(head))
+    const std::vector<QByteArray> found = fileBrands(head);
+    if (found.empty() || !decoderInstalled(found))
         return std::nullopt;
     const Context context(heif_context_alloc());
     Source source { read, mediaData(read) };

@@ -64,8 +64,7 @@ QByteArray counted(const QByteArray& icc)
     constexpr qsizetype headerAndCount = 132;
     if (icc.size() < headerAndCount)
         return {};
-    const qint64 claimed = qint64(quint8(icc[0])) << 24 | quint8(icc[1]) << 16 | quint8(icc[2]) << 8
-        | quint8(icc[3]);
+    const qint64 claimed = Header(headerReader(icc), 0, 4).be32(0);
     return claimed >= headerAndCount && claimed <= icc.size() ? icc.left(qsizetype(claimed))
                                                               : QByteArray();
 }
