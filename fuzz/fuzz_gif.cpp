@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (tk::gif::animationBytes(*layout) > tk::maxDecodedBytes)
         return 0;
-    tk::gif::Animation animation(tk::headerReader(bytes), *layout);
+    tk::gif::Animation animation(tk::headerReader(bytes), layout->canvas);
     for (int play = 0; play < 2; ++play) {
         for (int frame = 0; frame < 256 && animation.nextFrame(); ++frame) {
             // What the player promises of every frame it gives.

@@ -21,8 +21,8 @@ bool isGif(const QByteArray& head)
 class GifFrames final : public AnimationFrames
 {
 public:
-    GifFrames(const HeaderReader& read, const gif::Layout& layout)
-        : m_animation(read, layout)
+    GifFrames(const HeaderReader& read, QSize canvas)
+        : m_animation(read, canvas)
     {
     }
     bool nextFrame() override { return m_animation.nextFrame(); }
@@ -91,7 +91,7 @@ std::unique_ptr<AnimationFrames> openAnimation(const QString& path)
         const std::optional<gif::Layout> layout = gif::readLayout(file->read);
         if (!layout || gif::animationBytes(*layout) > maxDecodedBytes)
             return {};
-        return std::make_unique<GifFrames>(file->read, *layout);
+        return std::make_unique<GifFrames>(file->read, layout->canvas);
     }
     if (!mayBeAnimated(head))
         return {};

@@ -223,7 +223,7 @@ TEST(GifAnimation, ComposesEachFrameOnOneCanvasAndTakesBrowsersDelays)
         2);
     const std::optional<tk::gif::Layout> layout = tk::gif::readLayout(tk::headerReader(bytes));
     ASSERT_TRUE(layout.has_value());
-    tk::gif::Animation animation(tk::headerReader(bytes), *layout);
+    tk::gif::Animation animation(tk::headerReader(bytes), layout->canvas);
     struct Step
     {
         int delay;
@@ -255,7 +255,7 @@ TEST(GifAnimation, StopsAtABreakAndPlaysOnceWithoutALoopingExtension)
     const QByteArray cut = whole.left(whole.size() - 6);
     const std::optional<tk::gif::Layout> layout = tk::gif::readLayout(tk::headerReader(cut));
     ASSERT_TRUE(layout.has_value()) << "the first frame is whole";
-    tk::gif::Animation animation(tk::headerReader(cut), *layout);
+    tk::gif::Animation animation(tk::headerReader(cut), layout->canvas);
     EXPECT_EQ(animation.plays(), 1);
     ASSERT_TRUE(animation.nextFrame());
     EXPECT_EQ(animation.canvas().pixel(10, 10), red);

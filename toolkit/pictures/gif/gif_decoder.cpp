@@ -26,9 +26,9 @@ int interlacedRow(int r, int height)
 }
 } // namespace
 
-Animation::Animation(HeaderReader read, const Layout& layout)
+Animation::Animation(HeaderReader read, QSize canvas)
     : m_blocks(std::move(read))
-    , m_canvas(layout.canvas, QImage::Format_ARGB32_Premultiplied)
+    , m_canvas(canvas, QImage::Format_ARGB32_Premultiplied)
 {
     m_blocks.readHeader();
     m_canvas.fill(transparentPixel);
@@ -115,10 +115,11 @@ bool Animation::nextFrame()
 
 QImage firstFrame(const QByteArray& bytes)
 {
-    const std::optional<Layout> layout = readLayout(headerReader(bytes));
-    if (!layout)
+    // The cost walked every block already; the canvas needs those of the first frame alone.
+    const std::optional<QSize> canvas = canvasSize(headerReader(bytes));
+    if (!canvas)
         return {};
-    Animation animation(headerReader(bytes), *layout);
+    Animation animation(headerReader(bytes), *canvas);
     if (!animation.nextFrame())
         return {};
     return animation.canvas();

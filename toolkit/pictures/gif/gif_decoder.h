@@ -18,9 +18,9 @@ namespace tk::gif {
 class Animation
 {
 public:
-    /// The GIF that `read` reads, laid out as readLayout gives it; its blocks are read as they
-    /// are composed, a window of bytes at a time.
-    Animation(HeaderReader read, const Layout& layout);
+    /// The GIF that `read` reads, on the canvas readLayout or canvasSize gives it; its blocks are
+    /// read as they are composed, a window of bytes at a time.
+    Animation(HeaderReader read, QSize canvas);
 
     /// Composes the next frame onto the canvas. False at the end of the file, or where the file
     /// breaks inside a block's data (the canvas then holds what was drawn of the frame).
