@@ -2,7 +2,9 @@
 // at its own size beside the library's own command-line decoder on the same file, pinned to the
 // same core, in the same run (pngtopnm, dwebp, tiff2rgba, heif-convert); and a thumbnail page
 // of twelve 12-MP HEIC and AVIF photos on every core beside twelve of libheif's fastest reduced
-// decodes (the file's own thumbnail where it has one) divided over the cores. The tools come
+// decodes (the file's own thumbnail where it has one, the whole picture where it has none: libheif
+// and its codecs decode no smaller size), both divided over the cores and run at once, one thread
+// each, on the same cores. The tools come
 // from Debian's netpbm, webp, libtiff-tools, libheif-examples and imagemagick.
 
 #include "bench/photo.h"
@@ -17,9 +19,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <libheif/heif.h>
 #include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,14 +138,26 @@ int main(int argc, char** argv)
             page.push_back(at(kind) + QString::number(i));
             QFile::copy(at(kind), page.back());
         }
-        const double own = bench::medianMs(runs, [&] { tk::loadPictures(page, slot); });
+        std::vector<std::optional<tk::Picture>> shown;
+        const double own = bench::medianMs(runs, [&] { shown = tk::loadPictures(page, slot); });
+        const auto thumbnails = std::count_if(
+            shown.begin(), shown.end(), [](const auto& p) { return p.has_value(); });
+        const double together = bench::medianMs(runs, [&] {
+            std::vector<std::thread> decodes;
+            for (const QString& path : page)
+                decodes.emplace_back([&path] { heifReduced(path); });
+            for (std::thread& decode : decodes)
+                decode.join();
+        });
         const double alone = bench::medianMs(runs, [&] { tk::LoadPicture(page[0], slot); });
         const double one = bench::medianMs(runs, [&] { heifReduced(at(kind)); });
         std::printf("one %s at 121x105: program %.1f ms, libheif's reduced decode %.1f ms\n", kind,
             alone, one);
-        std::printf("thumbnail page of twelve 12-MP %s on %d cores, median of %d: program %.1f ms, "
-                    "twelve libheif reduced decodes over the cores %.1f ms (one %.1f ms): %.2f x\n",
-            kind, cores, runs, own, one * 12 / cores, one, own / (one * 12 / cores));
+        std::printf("thumbnail page of twelve 12-MP %s on %d cores, median of %d: program %.1f ms "
+                    "(%d thumbnails), twelve libheif reduced decodes over the cores %.1f ms (one "
+                    "%.1f ms): %.2f x; the twelve run at once %.1f ms: %.2f x\n",
+            kind, cores, runs, own, int(thumbnails), one * 12 / cores, one,
+            own / (one * 12 / cores), together, own / together);
     }
     return 0;
 }
