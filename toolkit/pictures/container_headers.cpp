@@ -46,8 +46,32 @@ private:
 constexpr quint32 vp8StartCode = 0x2a019d;
 constexpr quint32 vp8lSignature = 0x2f;
 constexpr quint32 vp8xAnimation = 0x02;
+constexpr quint32 vp8xExif = 0x08;
 
-std::optional<ContainerHeader> webpHeader(const Bytes& h)
+// The orientation a WebP's EXIF chunk gives, found by walking its chunks by their sizes; 1 when
+// there is none. The orientation lies in the first directory, at the chunk's start.
+int webpOrientation(const HeaderReader& read)
+{
+    constexpr int maxChunks = 1 << 16;
+    constexpr qsizetype maxExifBytes = qsizetype(64) << 10;
+    qint64 at = 12;
+    for (int i = 0; i < maxChunks; ++i) {
+        const Bytes chunk(read(at, 8));
+        if (!chunk.has(8))
+            return 1;
+        const qint64 size = chunk.u32(4);
+        if (chunk.at(0, "EXIF")) {
+            QByteArray exif = read(at + 8, qsizetype(std::min<qint64>(size, maxExifBytes)));
+            // Some writers keep the signature of a JPEG's EXIF segment, most leave it out.
+            const QByteArray signature("Exif\0\0", 6);
+            return exifOrientation(exif.startsWith(signature) ? exif : signature + exif);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 1;
+}
+
+std::optional<ContainerHeader> webpHeader(const HeaderReader& read, const Bytes& h)
 {
     if (!h.at(0, "RIFF") || !h.at(8, "WEBP") || !h.has(30))
         return std::nullopt;
@@ -55,6 +79,9 @@ std::optional<ContainerHeader> webpHeader(const Bytes& h)
     if (h.at(12, "VP8X")) {
         header.stored = QSize(int(h.u24(24) + 1), int(h.u24(27) + 1));
         header.animated = h.u8(20) & vp8xAnimation;
+        // An animation plays as its frames are stored.
+        if (!header.animated && (h.u8(20) & vp8xExif) != 0)
+            header.orientation = webpOrientation(read);
     } else if (h.at(12, "VP8 ")) {
         if (h.u24(23) != vp8StartCode)
             return std::nullopt;
@@ -161,7 +188,7 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
 std::optional<ContainerHeader> readContainerHeader(const HeaderReader& read)
 {
     const Bytes h(read(0, 32));
-    if (std::optional<ContainerHeader> webp = webpHeader(h))
+    if (std::optional<ContainerHeader> webp = webpHeader(read, h))
         return webp;
     return tiffHeader(read, h);
 }

@@ -20,7 +20,7 @@ struct ContainerHeader
     QSize stored;
     /// The bits a pixel of the picture Qt's reader gives: 64 for a TIFF of 16 bits a sample.
     int decodedBits = 32;
-    /// The EXIF orientation (1 to 8) a TIFF gives its picture.
+    /// The EXIF orientation (1 to 8) a TIFF or a still WebP gives its picture.
     int orientation = 1;
     /// A WebP of several frames, which Qt's reader composes on a canvas of its own.
     bool animated = false;

@@ -228,7 +228,8 @@ std::optional<RasterCost> containerCost(const HeaderReader& read, QSize target)
     const qint64 count = pixels(header->stored);
     if (header->format == ContainerFormat::Webp && !header->animated && target.isValid()) {
         const qint64 inside = header->lossy ? qint64(header->stored.width()) * 64 : count * 4;
-        return costOf(pixels(target) * 4 + inside, header->stored.width(), header->stored.height());
+        const qint64 shown = pixels(target) * 4 * (header->orientation != 1 ? 2 : 1);
+        return costOf(shown + inside, header->stored.width(), header->stored.height());
     }
     const qint64 turned = header->orientation != 1 ? count * header->decodedBits / 8 : 0;
     const qint64 canvas = header->animated ? count * 4 : 0;

@@ -6,6 +6,7 @@
 #include "toolkit/pictures/gif/gif_decoder.h"
 #include "toolkit/pictures/heif_decoder.h"
 #include "toolkit/pictures/jpeg_decoder.h"
+#include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/metafile/metafile.h"
 #include "toolkit/pictures/qt_reader.h"
@@ -29,13 +30,21 @@ QImage decodeJpeg(const RasterRead& read)
 }
 
 // A still picture goes straight to its target through libwebp; an animation's first frame and a
-// picture at its own size through Qt's reader.
+// picture at its own size through Qt's reader. Neither reads the EXIF orientation: the picture
+// is turned after.
 QImage decodeWebp(const RasterRead& read)
 {
     const std::optional<ContainerHeader> header = readContainerHeader(headerReader(read.bytes));
-    if (read.size.isValid() && header && !header->animated)
-        return webp::decodeScaled(read.bytes, read.size);
-    return decodeWithQt(read, "webp", header ? shownSize(*header) : QSize());
+    if (!header)
+        return {};
+    const int turn = header->orientation;
+    const QSize stored
+        = read.size.isValid() && swapsAxes(turn) ? read.size.transposed() : read.size;
+    const QImage image = stored.isValid() && !header->animated
+        ? webp::decodeScaled(read.bytes, stored)
+        : decodeWithQt(
+            RasterRead { read.bytes, stored, read.first, read.cost }, "webp", header->stored);
+    return oriented(image, turn);
 }
 
 std::optional<QSize> jpegSize(const HeaderReader& read)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+using testing_support::appendU16;
 using testing_support::appendU32;
 using testing_support::savedBytes;
 using testing_support::tiffFile;
@@ -143,6 +144,72 @@ TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
     ASSERT_TRUE(halvesShown.has_value());
     EXPECT_TRUE(near(halvesShown->image().pixel(2, 5), teal));
     EXPECT_TRUE(near(halvesShown->image().pixel(17, 5), plum));
+}
+
+// A still lossy WebP of `picture` in an extended file with an EXIF chunk of `orientation` after
+// its picture, the EXIF written with or without a JPEG segment's signature; `flags` adds to the
+// extended header's.
+QByteArray webpWithExif(const QImage& picture, int orientation, bool signature, int flags = 0)
+{
+    QByteArray exif = signature ? QByteArray("Exif\0\0", 6) : QByteArray();
+    exif += QByteArray("II*\0", 4);
+    appendU32(exif, 8);
+    appendU16(exif, 1);
+    appendU16(exif, 274);
+    appendU16(exif, 3);
+    appendU32(exif, 1);
+    appendU32(exif, orientation);
+    appendU32(exif, 0);
+    QByteArray body("WEBPVP8X", 8);
+    appendU32(body, 10);
+    appendU32(body, 0x08 | flags);
+    for (const int side : { picture.width() - 1, picture.height() - 1 }) {
+        appendU16(body, side);
+        body += char(side >> 16);
+    }
+    body += savedBytes(picture, "WEBP").mid(12);
+    body += "EXIF";
+    appendU32(body, exif.size());
+    body += exif;
+    QByteArray file("RIFF", 4);
+    appendU32(file, body.size());
+    return file + body;
+}
+
+// Orientation 6 turns the stored picture a quarter clockwise: its left half comes out on top.
+TEST_F(ContainerFormats, AStillWebpIsTurnedAsItsExifSays)
+{
+    const QImage stored = halves(40, 20, teal, plum);
+    struct TurnCase
+    {
+        const char* name;
+        QByteArray bytes;
+        QSize shown;
+    };
+    const TurnCase cases[] = {
+        { "EXIF as WebP writes it", webpWithExif(stored, 6, false), { 20, 40 } },
+        { "EXIF with a JPEG segment's signature", webpWithExif(stored, 6, true), { 20, 40 } },
+        { "upright", webpWithExif(stored, 1, false), { 40, 20 } },
+        { "an orientation out of range", webpWithExif(stored, 9, false), { 40, 20 } },
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("turned.webp"), c.bytes);
+        EXPECT_EQ(tk::naturalSize(path), std::optional(c.shown));
+        const bool turned = c.shown.height() > c.shown.width();
+        for (const QSize target : { QSize(), c.shown / 2 }) {
+            const std::optional<tk::Picture> picture = tk::LoadPicture(path, target);
+            ASSERT_TRUE(picture.has_value());
+            const QImage& image = picture->image();
+            EXPECT_EQ(image.size(), target.isValid() ? target : c.shown);
+            const QPoint first
+                = turned ? QPoint(image.width() / 2, 2) : QPoint(2, image.height() / 2);
+            const QPoint second = turned ? QPoint(image.width() / 2, image.height() - 3)
+                                         : QPoint(image.width() - 3, image.height() / 2);
+            EXPECT_TRUE(near(image.pixel(first), teal, 8)) << "target " << target.width();
+            EXPECT_TRUE(near(image.pixel(second), plum, 8)) << "target " << target.width();
+        }
+    }
 }
 
 // A still WebP is decoded straight to a small target by libwebp: a lossy one never whole.
