@@ -25,6 +25,8 @@ struct HeifPicture
     QByteArray profile;
     /// The EXIF-numbered orientation the file's rotation and mirroring boxes give it.
     int orientation = 1;
+    /// The bits of each sample: 8, or 10 and 12 as cameras and HDR pictures write them.
+    int bits = 8;
 };
 
 /// Whether libheif here can write (and so read) the format.
@@ -36,13 +38,24 @@ inline bool canEncodeHeif(bool avif)
 
 namespace heif_detail {
 
-inline void fillPlane(heif_image* image, heif_channel channel, QSize size, int value)
+// Fills a plane with an 8-bit `value`, at `bits` bits a sample (two bytes, low first, above 8).
+inline void fillPlane(heif_image* image, heif_channel channel, QSize size, int value, int bits)
 {
-    heif_image_add_plane(image, channel, size.width(), size.height(), 8);
+    heif_image_add_plane(image, channel, size.width(), size.height(), bits);
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(image, channel, &stride);
-    for (int y = 0; y < size.height(); ++y)
-        std::fill_n(plane + qsizetype(y) * stride, size.width(), uint8_t(value));
+    const int sample = value << (bits - 8) | value >> (16 - bits);
+    for (int y = 0; y < size.height(); ++y) {
+        uint8_t* row = plane + qsizetype(y) * stride;
+        for (int x = 0; x < size.width(); ++x) {
+            if (bits == 8) {
+                row[x] = uint8_t(value);
+            } else {
+                row[2 * x] = uint8_t(sample & 0xff);
+                row[2 * x + 1] = uint8_t(sample >> 8);
+            }
+        }
+    }
 }
 
 inline int clamped(double v)
@@ -68,9 +81,11 @@ inline QByteArray heifFile(const HeifPicture& p)
         p.size.width(), p.size.height(), heif_colorspace_YCbCr, heif_chroma_420, &image);
     const QSize chroma((p.size.width() + 1) / 2, (p.size.height() + 1) / 2);
     // Full-range BT.601, as the profile written with the picture says.
-    fillPlane(image, heif_channel_Y, p.size, clamped(0.299 * r + 0.587 * g + 0.114 * b));
-    fillPlane(image, heif_channel_Cb, chroma, clamped(128 - 0.168736 * r - 0.331264 * g + 0.5 * b));
-    fillPlane(image, heif_channel_Cr, chroma, clamped(128 + 0.5 * r - 0.418688 * g - 0.081312 * b));
+    fillPlane(image, heif_channel_Y, p.size, clamped(0.299 * r + 0.587 * g + 0.114 * b), p.bits);
+    fillPlane(image, heif_channel_Cb, chroma, clamped(128 - 0.168736 * r - 0.331264 * g + 0.5 * b),
+        p.bits);
+    fillPlane(image, heif_channel_Cr, chroma, clamped(128 + 0.5 * r - 0.418688 * g - 0.081312 * b),
+        p.bits);
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
     nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
     nclx->full_range_flag = 1;

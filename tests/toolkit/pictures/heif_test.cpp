@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <libheif/heif.h>
 #include <string>
 
 using testing_support::canEncodeHeif;
@@ -122,6 +124,44 @@ TEST_P(Heif, ItsHeaderIsReadWithoutItsMediaData)
     EXPECT_EQ(info->size, QSize(640, 480));
     EXPECT_TRUE(info->thumbnail.has_value());
     EXPECT_LT(asked, 64) << "of " << bytes.size() - media << " bytes of media data";
+}
+
+// Samples of more than 8 bits come out in the same colours, at the picture's size and as a
+// thumbnail.
+TEST_P(Heif, APictureOfMoreThanEightBitsIsShownInItsColours)
+{
+    if (avif())
+        GTEST_SKIP() << "libaom 3.6 through libheif 1.15 aborts on an AVIF of more than 8 bits";
+    for (const int bits : { 10, 12 }) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        HeifPicture p = flat({ 64, 48 });
+        p.bits = bits;
+        p.avif = avif();
+        const QByteArray bytes = heifFile(p);
+        if (bytes.isEmpty()) {
+            std::printf("the encoder here writes no %d-bit pictures: case skipped\n", bits);
+            continue;
+        }
+        heif_context* context = heif_context_alloc();
+        heif_image_handle* handle = nullptr;
+        heif_context_read_from_memory_without_copy(
+            context, bytes.constData(), size_t(bytes.size()), nullptr);
+        heif_context_get_primary_image_handle(context, &handle);
+        EXPECT_EQ(handle ? heif_image_handle_get_luma_bits_per_pixel(handle) : 0, bits);
+        if (handle)
+            heif_image_handle_release(handle);
+        heif_context_free(context);
+        const QString path = write(name("deep"), bytes);
+        for (const QSize target : { QSize(), QSize(16, 12) }) {
+            const std::optional<tk::Picture> picture = tk::LoadPicture(path, target);
+            ASSERT_TRUE(picture.has_value());
+            const QImage& image = picture->image();
+            EXPECT_EQ(image.size(), target.isValid() ? target : QSize(64, 48));
+            const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
+            EXPECT_TRUE(near(middle, teal, 6))
+                << qRed(middle) << "," << qGreen(middle) << "," << qBlue(middle);
+        }
+    }
 }
 
 TEST_P(Heif, TheFilesOwnRotationTurnsThePicture)
