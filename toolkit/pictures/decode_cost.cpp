@@ -6,6 +6,7 @@
 #include "toolkit/pictures/heif_decoder.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
+#include "toolkit/pictures/png_exif.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,7 +182,11 @@ std::optional<RasterCost> gifCost(const HeaderReader& read, QSize target)
 
 std::optional<RasterCost> pngCost(const HeaderReader& read, QSize target)
 {
-    return pngHeaderCost(Header(read, 0, 26), target);
+    std::optional<RasterCost> cost = pngHeaderCost(Header(read, 0, 26), target);
+    // A picture its EXIF turns is turned in a copy.
+    if (cost && pngOrientation(read) != 1)
+        cost->bytes += (target.isValid() ? pixels(target) : cost->pixels) * 4;
+    return cost;
 }
 
 std::optional<RasterCost> iconCost(const HeaderReader& read, QSize target)

@@ -9,6 +9,7 @@
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/metafile/metafile.h"
+#include "toolkit/pictures/png_exif.h"
 #include "toolkit/pictures/qt_reader.h"
 #include "toolkit/pictures/webp_decoder.h"
 
@@ -47,6 +48,24 @@ QImage decodeWebp(const RasterRead& read)
     return oriented(image, turn);
 }
 
+// Qt's reader reads no EXIF in a PNG: the picture is turned after.
+QImage decodePng(const RasterRead& read)
+{
+    const int turn = pngOrientation(headerReader(read.bytes));
+    const QSize stored
+        = read.size.isValid() && swapsAxes(turn) ? read.size.transposed() : read.size;
+    return oriented(
+        decodeWithQt(RasterRead { read.bytes, stored, read.first, read.cost }, "png"), turn);
+}
+
+std::optional<QSize> pngSize(const HeaderReader& read)
+{
+    const std::optional<RasterCost> cost = pngCost(read, {});
+    if (!cost || cost->size.isEmpty())
+        return std::nullopt;
+    return swapsAxes(pngOrientation(read)) ? cost->size.transposed() : cost->size;
+}
+
 std::optional<QSize> jpegSize(const HeaderReader& read)
 {
     const std::optional<jpeg::Frame> frame = jpeg::readFrame(read, jpeg::Until::FrameHeader);
@@ -75,8 +94,8 @@ const std::array formats {
         [](const Header& first) { return first.startsWith("BM"); }, bmpCost,
         [](const HeaderReader& read) { return qtHeaderSize(read, "bmp"); }, decodeBmp },
     PictureFormat { FormatId::Png, "png",
-        [](const Header& first) { return first.startsWith("\x89PNG\r\n\x1a\n"); }, pngCost,
-        costedSize<pngCost>, [](const RasterRead& read) { return decodeWithQt(read, "png"); } },
+        [](const Header& first) { return first.startsWith("\x89PNG\r\n\x1a\n"); }, pngCost, pngSize,
+        decodePng },
     PictureFormat { FormatId::Webp, "webp",
         [](const Header& first) {
             return first.startsWith("RIFF") && first.bytes().mid(8, 4) == "WEBP";

@@ -1,4 +1,5 @@
 #include "support/byte_writer.h"
+#include "support/hostile_pictures.h"
 #include "support/icon_writer.h"
 #include "support/scratch_files.h"
 #include "support/tiff_writer.h"
@@ -146,13 +147,10 @@ TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
     EXPECT_TRUE(near(halvesShown->image().pixel(17, 5), plum));
 }
 
-// A still lossy WebP of `picture` in an extended file with an EXIF chunk of `orientation` after
-// its picture, the EXIF written with or without a JPEG segment's signature; `flags` adds to the
-// extended header's.
-QByteArray webpWithExif(const QImage& picture, int orientation, bool signature, int flags = 0)
+// The TIFF of an EXIF block that gives `orientation`.
+QByteArray exifTiff(int orientation)
 {
-    QByteArray exif = signature ? QByteArray("Exif\0\0", 6) : QByteArray();
-    exif += QByteArray("II*\0", 4);
+    QByteArray exif("II*\0", 4);
     appendU32(exif, 8);
     appendU16(exif, 1);
     appendU16(exif, 274);
@@ -160,9 +158,18 @@ QByteArray webpWithExif(const QImage& picture, int orientation, bool signature, 
     appendU32(exif, 1);
     appendU32(exif, orientation);
     appendU32(exif, 0);
+    return exif;
+}
+
+// A still lossy WebP of `picture` in an extended file with an EXIF chunk of `orientation` after
+// its picture, written with or without a JPEG segment's signature.
+QByteArray webpWithExif(const QImage& picture, int orientation, bool signature)
+{
+    const QByteArray exif
+        = (signature ? QByteArray("Exif\0\0", 6) : QByteArray()) + exifTiff(orientation);
     QByteArray body("WEBPVP8X", 8);
     appendU32(body, 10);
-    appendU32(body, 0x08 | flags);
+    appendU32(body, 0x08);
     for (const int side : { picture.width() - 1, picture.height() - 1 }) {
         appendU16(body, side);
         body += char(side >> 16);
@@ -176,8 +183,22 @@ QByteArray webpWithExif(const QImage& picture, int orientation, bool signature, 
     return file + body;
 }
 
+// A PNG of `picture` with an eXIf chunk of `orientation` after its header, or after its picture
+// data, where browsers no longer look for it.
+QByteArray pngWithExif(const QImage& picture, int orientation, bool afterData = false)
+{
+    const QByteArray png = savedBytes(picture, "PNG");
+    QByteArray chunk;
+    const QByteArray exif = exifTiff(orientation);
+    appendU32(chunk, exif.size(), true);
+    appendU32(chunk, testing_support::pngCrc("eXIf" + exif), true);
+    chunk.insert(4, "eXIf" + exif);
+    const qsizetype at = afterData ? png.size() - 12 : 33; // before IEND, or after IHDR
+    return png.left(at) + chunk + png.mid(at);
+}
+
 // Orientation 6 turns the stored picture a quarter clockwise: its left half comes out on top.
-TEST_F(ContainerFormats, AStillWebpIsTurnedAsItsExifSays)
+TEST_F(ContainerFormats, AWebpOrPngIsTurnedAsItsExifSays)
 {
     const QImage stored = halves(40, 20, teal, plum);
     struct TurnCase
@@ -187,14 +208,18 @@ TEST_F(ContainerFormats, AStillWebpIsTurnedAsItsExifSays)
         QSize shown;
     };
     const TurnCase cases[] = {
-        { "EXIF as WebP writes it", webpWithExif(stored, 6, false), { 20, 40 } },
-        { "EXIF with a JPEG segment's signature", webpWithExif(stored, 6, true), { 20, 40 } },
-        { "upright", webpWithExif(stored, 1, false), { 40, 20 } },
-        { "an orientation out of range", webpWithExif(stored, 9, false), { 40, 20 } },
+        { "WebP, EXIF as WebP writes it", webpWithExif(stored, 6, false), { 20, 40 } },
+        { "WebP, EXIF with a JPEG segment's signature", webpWithExif(stored, 6, true), { 20, 40 } },
+        { "WebP upright", webpWithExif(stored, 1, false), { 40, 20 } },
+        { "WebP, an orientation out of range", webpWithExif(stored, 9, false), { 40, 20 } },
+        { "PNG", pngWithExif(stored, 6), { 20, 40 } },
+        { "PNG, EXIF after the picture data", pngWithExif(stored, 6, true), { 40, 20 } },
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = write(QStringLiteral("turned.webp"), c.bytes);
+        const QString path
+            = write(c.bytes.startsWith("RIFF") ? QStringLiteral("t.webp") : QStringLiteral("t.png"),
+                c.bytes);
         EXPECT_EQ(tk::naturalSize(path), std::optional(c.shown));
         const bool turned = c.shown.height() > c.shown.width();
         for (const QSize target : { QSize(), c.shown / 2 }) {
