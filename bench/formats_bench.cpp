@@ -144,6 +144,7 @@ int main(int argc, char** argv)
             shown.begin(), shown.end(), [](const auto& p) { return p.has_value(); });
         const double together = bench::medianMs(runs, [&] {
             std::vector<std::thread> decodes;
+            decodes.reserve(page.size());
             for (const QString& path : page)
                 decodes.emplace_back([&path] { heifReduced(path); });
             for (std::thread& decode : decodes)

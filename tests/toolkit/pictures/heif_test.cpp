@@ -114,7 +114,7 @@ TEST_P(Heif, ItsHeaderIsReadWithoutItsMediaData)
     const tk::HeaderReader whole = tk::headerReader(bytes);
     qint64 asked = 0;
     const tk::HeaderReader counted = [&](qint64 offset, qsizetype count) {
-        const QByteArray read = whole(offset, count);
+        QByteArray read = whole(offset, count);
         if (offset + read.size() > media + 4)
             asked += read.size();
         return read;
