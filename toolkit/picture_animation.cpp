@@ -108,7 +108,7 @@ void PictureAnimation::play(PictureBox& box, const QString& path)
 {
     stop();
     const std::optional<PictureHeader> file = openPictureHeader(path);
-    if (!file || !mayBeAnimated(file->read(0, 21)))
+    if (!file || !mayBeAnimated(file->read))
         return;
     m_shared = std::make_shared<Shared>();
     m_shared->path = path;

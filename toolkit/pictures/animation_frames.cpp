@@ -1,8 +1,10 @@
 #include "toolkit/pictures/animation_frames.h"
 
+#include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/decoded_limit.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
 #include "toolkit/pictures/picture_file.h"
+#include "toolkit/pictures/picture_format.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -10,13 +12,6 @@
 namespace tk {
 
 namespace {
-constexpr int vp8xAnimation = 0x02;
-
-bool isGif(const QByteArray& head)
-{
-    return head.startsWith("GIF87a") || head.startsWith("GIF89a");
-}
-
 // The program's own reader: the file is read as the frames are composed, never held whole.
 class GifFrames final : public AnimationFrames
 {
@@ -74,11 +69,14 @@ private:
 };
 } // namespace
 
-bool mayBeAnimated(const QByteArray& head)
+bool mayBeAnimated(const HeaderReader& read)
 {
-    return isGif(head)
-        || (head.startsWith("RIFF") && head.mid(8, 8) == "WEBPVP8X" && head.size() > 20
-            && (quint8(head[20]) & vp8xAnimation));
+    const PictureFormat* format = rasterFormat(read);
+    if (!format || (format->id != FormatId::Gif && format->id != FormatId::Webp))
+        return false;
+    const std::optional<ContainerHeader> webp
+        = format->id == FormatId::Webp ? readContainerHeader(read) : std::nullopt;
+    return format->id == FormatId::Gif || (webp && webp->animated);
 }
 
 std::unique_ptr<AnimationFrames> openAnimation(const QString& path)
@@ -86,14 +84,14 @@ std::unique_ptr<AnimationFrames> openAnimation(const QString& path)
     const std::optional<PictureHeader> file = openPictureHeader(path);
     if (!file)
         return {};
-    const QByteArray head = file->read(0, 21);
-    if (isGif(head)) {
+    const PictureFormat* format = rasterFormat(file->read);
+    if (format && format->id == FormatId::Gif) {
         const std::optional<gif::Layout> layout = gif::readLayout(file->read);
         if (!layout || gif::animationBytes(*layout) > maxDecodedBytes)
             return {};
         return std::make_unique<GifFrames>(file->read, layout->canvas);
     }
-    if (!mayBeAnimated(head))
+    if (!mayBeAnimated(file->read))
         return {};
     // Qt's reader holds the file and its own canvas beside the two frames.
     auto frames = std::make_unique<QtFrames>(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/pictures/header_reader.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -26,8 +28,9 @@ public:
     virtual void restart() = 0;
 };
 
-/// Whether a file's first bytes (at least 21) are those of a GIF or of an animated WebP.
-bool mayBeAnimated(const QByteArray& head);
+/// Whether the file `read` reads is a GIF or an animated WebP, as the format table and the WebP
+/// header tell.
+bool mayBeAnimated(const HeaderReader& read);
 
 /// The frames of the GIF or animated WebP at `path`, within the decoded-size limit; nothing for
 /// another file or one that cannot be read.
