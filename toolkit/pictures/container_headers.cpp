@@ -10,36 +10,27 @@
 namespace tk {
 
 namespace {
-// Reads numbers from a run of header bytes; bytes past the run read as 0.
-class Bytes
+// A header's fields in the byte order its file gives: a TIFF's either, a WebP's low byte first.
+class OrderedHeader
 {
 public:
-    explicit Bytes(QByteArray bytes, bool bigEndian = false)
-        : m_bytes(std::move(bytes))
+    OrderedHeader(const HeaderReader& read, qint64 offset, qsizetype count, bool bigEndian = false)
+        : m_header(read, offset, count)
         , m_big(bigEndian)
     {
     }
-    bool has(qsizetype count) const { return m_bytes.size() >= count; }
-    quint32 u8(qsizetype at) const
-    {
-        return at >= 0 && at < m_bytes.size() ? quint8(m_bytes[at]) : 0;
-    }
-    quint32 u16(qsizetype at) const
-    {
-        return m_big ? u8(at) << 8 | u8(at + 1) : u8(at) | u8(at + 1) << 8;
-    }
-    quint32 u24(qsizetype at) const { return u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16; }
-    quint32 u32(qsizetype at) const
-    {
-        return m_big ? u16(at) << 16 | u16(at + 2) : u16(at) | u16(at + 2) << 16;
-    }
+    bool has(qsizetype count) const { return m_header.has(count); }
+    quint32 u8(qsizetype at) const { return m_header.u8(at); }
+    quint32 u16(qsizetype at) const { return m_big ? m_header.be16(at) : m_header.le16(at); }
+    quint32 u24(qsizetype at) const { return m_header.le16(at) | m_header.u8(at + 2) << 16; }
+    quint32 u32(qsizetype at) const { return m_big ? m_header.be32(at) : m_header.le32(at); }
     bool at(qsizetype offset, const char* text) const
     {
-        return m_bytes.mid(offset).startsWith(text);
+        return m_header.bytes().mid(offset).startsWith(text);
     }
 
 private:
-    QByteArray m_bytes;
+    Header m_header;
     bool m_big;
 };
 
@@ -56,7 +47,7 @@ int webpOrientation(const HeaderReader& read)
     constexpr qsizetype maxExifBytes = qsizetype(64) << 10;
     qint64 at = 12;
     for (int i = 0; i < maxChunks; ++i) {
-        const Bytes chunk(read(at, 8));
+        const OrderedHeader chunk(read, at, 8);
         if (!chunk.has(8))
             return 1;
         const qint64 size = chunk.u32(4);
@@ -71,7 +62,7 @@ int webpOrientation(const HeaderReader& read)
     return 1;
 }
 
-std::optional<ContainerHeader> webpHeader(const HeaderReader& read, const Bytes& h)
+std::optional<ContainerHeader> webpHeader(const HeaderReader& read, const OrderedHeader& h)
 {
     if (!h.at(0, "RIFF") || !h.at(8, "WEBP") || !h.has(30))
         return std::nullopt;
@@ -112,7 +103,7 @@ constexpr quint32 maxEntries = 4096;
 constexpr quint32 tiffByte = 1, tiffSignedByte = 6, tiffSignedShort = 8, tiffSignedLong = 9;
 
 // A whole number of a tag's type, as the reader converts it; 0 for another type or a negative.
-quint32 tagValue(const Bytes& d, qsizetype at, quint32 type)
+quint32 tagValue(const OrderedHeader& d, qsizetype at, quint32 type)
 {
     switch (type) {
     case tiffByte:
@@ -132,15 +123,15 @@ quint32 tagValue(const Bytes& d, qsizetype at, quint32 type)
     }
 }
 
-std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes& h)
+std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const OrderedHeader& h)
 {
     const bool big = h.at(0, "MM\0*");
     if (!big && !h.at(0, "II*\0"))
         return std::nullopt;
-    const Bytes start(read(0, 8), big);
+    const OrderedHeader start(read, 0, 8, big);
     const qint64 directory = start.u32(4);
-    const quint32 entries = std::min(Bytes(read(directory, 2), big).u16(0), maxEntries);
-    const Bytes d(read(directory + 2, qsizetype(entries) * 12), big);
+    const quint32 entries = std::min(OrderedHeader(read, directory, 2, big).u16(0), maxEntries);
+    const OrderedHeader d(read, directory + 2, qsizetype(entries) * 12, big);
     ContainerHeader header { ContainerFormat::Tiff, {} };
     qint64 width = 0, height = 0;
     std::vector<quint32> seen;
@@ -165,8 +156,8 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
         case bitsPerSample: {
             // Two samples' depths fit in place, more lie elsewhere; all share one depth.
             const quint32 bits = type != tiffShort ? 0
-                : count > 2                        ? Bytes(read(d.u32(e + 8), 2), big).u16(0)
-                                                   : d.u16(e + 8);
+                : count > 2 ? OrderedHeader(read, d.u32(e + 8), 2, big).u16(0)
+                            : d.u16(e + 8);
             header.decodedBits = bits == 16 ? 64 : 32;
             break;
         }
@@ -187,7 +178,7 @@ std::optional<ContainerHeader> tiffHeader(const HeaderReader& read, const Bytes&
 
 std::optional<ContainerHeader> readContainerHeader(const HeaderReader& read)
 {
-    const Bytes h(read(0, 32));
+    const OrderedHeader h(read, 0, 32);
     if (std::optional<ContainerHeader> webp = webpHeader(read, h))
         return webp;
     return tiffHeader(read, h);
