@@ -69,12 +69,23 @@ double srgbEncoded(double linear)
 {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
 }
+
+template <size_t steps> const std::array<quint8, steps + 1>& srgbSamples()
+{
+    static const std::array<quint8, steps + 1> samples = [] {
+        std::array<quint8, steps + 1> out {};
+        for (size_t i = 0; i <= steps; ++i)
+            out[i] = quint8(std::lround(srgbEncoded(double(i) / steps) * 255));
+        return out;
+    }();
+    return samples;
+}
 } // namespace
 
 std::optional<MatrixShaper> MatrixShaper::fromProfile(const QByteArray& icc)
 {
     const Profile source(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
-    // A profile with tables as well is converted by its tables, as Little CMS does.
+    // A profile with tables as well is left to the general transforms.
     if (!source || cmsGetColorSpace(source.get()) != cmsSigRgbData
         || cmsGetPCS(source.get()) != cmsSigXYZData || !cmsIsMatrixShaper(source.get())
         || cmsIsTag(source.get(), cmsSigAToB0Tag))
@@ -91,7 +102,7 @@ std::optional<MatrixShaper> MatrixShaper::fromProfile(const QByteArray& icc)
                 row.begin(), row.end(), [](double c) { return std::abs(c) <= maxCoefficient; }))
             return std::nullopt;
     }
-    MatrixShaper shaper;
+    MatrixShaper shaper(srgbSamples<linearOne>());
     for (size_t channel = 0; channel < 3; ++channel) {
         const auto* curve
             = static_cast<const cmsToneCurve*>(cmsReadTag(source.get(), curves[channel]));
@@ -105,8 +116,6 @@ std::optional<MatrixShaper> MatrixShaper::fromProfile(const QByteArray& icc)
             shaper.m_shares[channel][v] = Lanes { share(0), share(1), share(2), 0 };
         }
     }
-    for (size_t i = 0; i <= linearOne; ++i)
-        shaper.m_encoded[i] = quint8(std::lround(srgbEncoded(double(i) / linearOne) * 255));
     return shaper;
 }
 

@@ -33,7 +33,13 @@ private:
     // What a sample of each channel adds to the linear red, green and blue out, in units of
     // 1 / linearOne: the matrix times the channel's curve.
     std::array<std::array<Lanes, 256>, 3> m_shares {};
-    std::array<quint8, linearOne + 1> m_encoded {};
+    // sRGB's 8-bit samples of linear light, the same for every profile.
+    const std::array<quint8, linearOne + 1>& m_encoded;
+
+    explicit MatrixShaper(const std::array<quint8, linearOne + 1>& encoded)
+        : m_encoded(encoded)
+    {
+    }
 };
 
 } // namespace tk
