@@ -1,5 +1,6 @@
 #include "toolkit/pictures/container_headers.h"
 
+#include "toolkit/pictures/chunk_exif.h"
 #include "toolkit/pictures/jpeg_exif.h"
 
 #include <QByteArray>
@@ -38,29 +39,6 @@ constexpr quint32 vp8StartCode = 0x2a019d;
 constexpr quint32 vp8lSignature = 0x2f;
 constexpr quint32 vp8xAnimation = 0x02;
 constexpr quint32 vp8xExif = 0x08;
-
-// The orientation a WebP's EXIF chunk gives, found by walking its chunks by their sizes; 1 when
-// there is none. The orientation lies in the first directory, at the chunk's start.
-int webpOrientation(const HeaderReader& read)
-{
-    constexpr int maxChunks = 1 << 16;
-    constexpr qsizetype maxExifBytes = qsizetype(64) << 10;
-    qint64 at = 12;
-    for (int i = 0; i < maxChunks; ++i) {
-        const OrderedHeader chunk(read, at, 8);
-        if (!chunk.has(8))
-            return 1;
-        const qint64 size = chunk.u32(4);
-        if (chunk.at(0, "EXIF")) {
-            QByteArray exif = read(at + 8, qsizetype(std::min<qint64>(size, maxExifBytes)));
-            // Some writers keep the signature of a JPEG's EXIF segment, most leave it out.
-            const QByteArray signature("Exif\0\0", 6);
-            return exifOrientation(exif.startsWith(signature) ? exif : signature + exif);
-        }
-        at += 8 + size + (size & 1);
-    }
-    return 1;
-}
 
 std::optional<ContainerHeader> webpHeader(const HeaderReader& read, const OrderedHeader& h)
 {

@@ -1,12 +1,12 @@
 #include "toolkit/pictures/decode_cost.h"
 
 #include "toolkit/pictures/bmp_read.h"
+#include "toolkit/pictures/chunk_exif.h"
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_blocks.h"
 #include "toolkit/pictures/heif_decoder.h"
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
-#include "toolkit/pictures/png_exif.h"
 
 #include <algorithm>
 #include <cstdlib>

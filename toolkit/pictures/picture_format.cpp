@@ -1,6 +1,7 @@
 #include "toolkit/pictures/picture_format.h"
 
 #include "toolkit/pictures/bmp_read.h"
+#include "toolkit/pictures/chunk_exif.h"
 #include "toolkit/pictures/colour/colour_profile.h"
 #include "toolkit/pictures/container_headers.h"
 #include "toolkit/pictures/gif/gif_decoder.h"
@@ -9,7 +10,6 @@
 #include "toolkit/pictures/jpeg_exif.h"
 #include "toolkit/pictures/jpeg_frame.h"
 #include "toolkit/pictures/metafile/metafile.h"
-#include "toolkit/pictures/png_exif.h"
 #include "toolkit/pictures/qt_reader.h"
 #include "toolkit/pictures/webp_decoder.h"
 
