@@ -254,6 +254,12 @@ QImage decode(const QByteArray& bytes, QSize target)
         return {};
     if (Handle thumbnail = thumbnailFor(handle.get(), target))
         handle = std::move(thumbnail);
+    // A grid or an overlay is drawn on a canvas of the size its own data gives, which may lie
+    // about the size its boxes give and the cost counted: no side may pass twice the larger
+    // counted one (libheif applies the limit to the codec's padded frames too).
+    const QSize counted = sizeOf(handle.get());
+    heif_context_set_maximum_image_size_limit(
+        context.get(), 2 * std::max(counted.width(), counted.height()) + 64);
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
