@@ -1,5 +1,5 @@
-// Thumbnail pages of pictures that are decoded whole whatever the target (GIFs, icons holding
-// PNGs): how long entering thumbnail mode holds the user-interface thread while the page is
+// Thumbnail pages of pictures that are decoded whole whatever the target (GIFs, BMPs, icons
+// holding PNGs): how long entering thumbnail mode holds the user-interface thread while the page is
 // read, which is how long Esc waits; how long until every slot the page fills is filled, and
 // the peak resident memory meanwhile.
 
@@ -9,9 +9,11 @@
 #include "viewer/slide_view.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -38,6 +40,18 @@ void writeCopies(const QString& folder, const Page& page)
             file.write(page.bytes);
     }
 }
+
+// A BMP of 24 bits a pixel, about the largest a thumbnail reads.
+QByteArray bmpBytes(int side)
+{
+    QImage image(side, side, QImage::Format_RGB888);
+    image.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -56,6 +70,7 @@ int main(int argc, char* argv[])
         { "GIFs of a 4000x4000 screen (about the largest read)", "screen.gif",
             testing_support::screenGif(4000, 4000) },
         { "icons holding a whole PNG of 2400x2400", "png.ico", testing_support::iconWithPng(2400) },
+        { "BMPs of 4000x4000 at 24 bits (about the largest read)", "photo.bmp", bmpBytes(4000) },
     };
     std::printf(
         "Entering thumbnail mode on a folder of %d pictures, files in the page cache, "

@@ -252,10 +252,10 @@ struct Hostile
     QByteArray bytes;
 };
 
-// Each of these takes 55 to 75 MB to decode, more than the page's whole budget, so the pictures
-// of a page are read one after the other; a reader that believed the headers would read them
-// all at once. (A GIF or an icon's PNG that large is no thumbnail at all: see below.)
-TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
+// Each of these takes 55 to 75 MB to decode, more than half the page's budget, so the pictures
+// of a page are read two at a time; a reader that believed the headers would read them all at
+// once. (A GIF or an icon's PNG that large is no thumbnail at all: see below.)
+TEST(HostilePicture, PageOfTwelveCostsAboutTwoOfThem)
 {
     if (!testing_support::memoryMeasured)
         GTEST_SKIP() << testing_support::memoryNotMeasured;
@@ -273,7 +273,7 @@ TEST(HostilePicture, PageOfTwelveCostsAboutOneOfThem)
         ASSERT_GE(twelve.loaded, 0);
         const qint64 oneKib = one.peakKib - baselineKib();
         EXPECT_GT(oneKib, 40 << 10) << "the fixture no longer takes what it should";
-        EXPECT_LT(twelve.peakKib - baselineKib(), oneKib * 3 / 2)
+        EXPECT_LT(twelve.peakKib - baselineKib(), oneKib * 5 / 2)
             << "one " << oneKib << " KiB, twelve " << twelve.peakKib - baselineKib() << " KiB";
     }
 }

@@ -21,7 +21,9 @@ constexpr qint64 budgetKib = 48 * 1024;
 
 // The memory one read holds while it decodes, in KiB: the file's bytes and every buffer its
 // decoding needs, read from the format's own headers (a metafile is drawn straight at the
-// target). A read that needs more than the whole budget runs alone.
+// target). A read that needs more than half the budget is counted as half, so that two such
+// reads run together and no more: a page of twelve 4000x4000 BMPs, 112 MB a read, read one at
+// a time held the window over a second.
 int costKib(const QString& path, QSize size)
 {
     const std::optional<PictureHeader> file = openPictureHeader(path);
@@ -29,7 +31,7 @@ int costKib(const QString& path, QSize size)
         return 1;
     const std::optional<RasterCost> raster = rasterCost(file->read, size);
     const qint64 decoded = raster ? raster->bytes : decodedBytes(size);
-    return static_cast<int>(std::min(budgetKib, (file->size + decoded) / 1024 + 1));
+    return static_cast<int>(std::min(budgetKib / 2, (file->size + decoded) / 1024 + 1));
 }
 
 // A picture of the formats beyond the first six (or an icon holding one) that decodes to more
