@@ -2,6 +2,11 @@
 
 namespace tk {
 
+HeldAhead::HeldAhead(qint64 room)
+    : pictures(room, [this] { return pages.heldBytes(); })
+{
+}
+
 void HeldAhead::drop(Drop what)
 {
     pictures.drop(what);

@@ -6,10 +6,13 @@
 namespace tk {
 
 /// Every picture the viewer holds and reads ahead: the full-size ones of its display and the
-/// thumbnail pages, which are dropped through one call.
+/// thumbnail pages, which are dropped through one call. They share one room: the full-size
+/// picture left before is kept only where it fits beside all the others (see KeptPicture).
 class HeldAhead
 {
 public:
+    explicit HeldAhead(qint64 room = KeptPicture::defaultRoom);
+
     /// Lets go of `what`; a read in progress for it is thrown away when it ends.
     void drop(Drop what);
 

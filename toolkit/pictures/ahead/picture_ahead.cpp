@@ -43,8 +43,8 @@ WorkAhead::~WorkAhead()
     std::erase(everyWorkAhead(), this);
 }
 
-PictureAhead::PictureAhead(qint64 room)
-    : m_kept(room)
+PictureAhead::PictureAhead(qint64 room, HeldBeside beside)
+    : m_kept(room, std::move(beside))
     , m_reader([this](ReadResult result) { arrived(std::move(result)); })
 {
 }

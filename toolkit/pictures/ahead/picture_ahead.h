@@ -41,7 +41,7 @@ public:
 class PictureAhead final : public WorkAhead
 {
 public:
-    explicit PictureAhead(qint64 room = KeptPicture::defaultRoom);
+    explicit PictureAhead(qint64 room = KeptPicture::defaultRoom, HeldBeside beside = {});
     ~PictureAhead() override;
 
     /// Reads a picture at its own size, as LoadPicture(path) does, or fitted into a valid
