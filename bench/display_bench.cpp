@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
         view.File1.setSelected(next);
         next = 1 - next;
     };
-    const auto nothingAhead = [&] { view.pictureAhead.dropAhead(); };
+    const auto nothingAhead = [&] { view.ahead.drop(tk::Drop::Ahead); };
     const double display = bench::medianMs(runs, clickTheOther, nothingAhead);
     view.FitPicture();
     const double fitted = bench::medianMs(runs, clickTheOther, nothingAhead);

@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
         [&] {
             view.File1.setSelected(0);
             tk::finishWorkAhead();
-            view.pictureAhead.dropAll();
+            view.ahead.drop(tk::Drop::FullSize);
         });
     view.File1.setSelected(0);
     tk::finishWorkAhead();

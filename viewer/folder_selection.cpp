@@ -94,8 +94,7 @@ void SlideView::admitStartFolder()
 // where the code was given.
 void SlideView::Dir1_Change()
 {
-    pictureAhead.dropAhead();
-    pageAhead.drop();
+    ahead.drop(tk::Drop::Ahead | tk::Drop::Pages);
     const QString folder = Dir1.Path();
     const bool walkedDown = m_admitted.holds(folder);
     if (!walkedDown)

@@ -52,7 +52,7 @@ void SlideView::ShowPicture()
     const QPoint rest = restPlace(QSize(Picture2.Width(), Picture2.Height()));
     Picture2.move(rest.x(), rest.y());
     sizeScrollBars();
-    pictureAhead.prepareWhenIdle([this] { return aheadPath(); }, fitArea());
+    ahead.pictures.prepareWhenIdle([this] { return aheadPath(); }, fitArea());
 }
 
 void SlideView::HScroll1_Change()

@@ -209,7 +209,7 @@ void SlideView::wireEvents()
     Image10.Click = [this] { Image10_Click(); };
     Image11.Click = [this] { Image11_Click(); };
     Image12.Click = [this] { Image12_Click(); };
-    pageAhead.arrivedLater
+    ahead.pages.arrivedLater
         = [this](const auto& slots, const auto& picture) { fillLater(slots, picture); };
     ChType.Click = [this](std::int16_t i) { ChType_Click(i); };
     NewDir.Click = [this](std::int16_t i) { NewDir_Click(i); };
@@ -246,7 +246,7 @@ void SlideView::cmdExit_Click()
 {
     pictureAnimation.stop();
     Picture1.setPicture(tk::LoadPicture());
-    pictureAhead.dropAll();
+    ahead.drop(tk::Drop::FullSize);
     Picture2.setPicture(tk::LoadPicture());
     for (tk::Image* image : images)
         image->setPicture(tk::LoadPicture());

@@ -13,8 +13,7 @@
 #include "toolkit/notice.h"
 #include "toolkit/picture_animation.h"
 #include "toolkit/picture_box.h"
-#include "toolkit/pictures/ahead/page_ahead.h"
-#include "toolkit/pictures/ahead/picture_ahead.h"
+#include "toolkit/pictures/ahead/held_ahead.h"
 #include "toolkit/platform/admitted_folder.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/timer.h"
@@ -92,13 +91,10 @@ public:
 
     const std::array<tk::Image*, 12> images;
     const std::array<tk::Label*, 12> captions;
-    /// The full-size pictures Picture2 shows: the one shown, the one a step or tick would show
-    /// next, read ahead while the program is idle, and the one shown before.
-    tk::PictureAhead pictureAhead;
+    /// The full-size pictures Picture2 shows and the thumbnail pages, held and read ahead.
+    tk::HeldAhead ahead;
     /// Plays an animated picture shown at its own size in full-size mode.
     tk::PictureAnimation pictureAnimation;
-    /// The thumbnail page that Next or a tick would fill, read ahead while the program is idle.
-    tk::PageAhead pageAhead;
 
     // The state record.
     int Num = 0;
@@ -238,7 +234,7 @@ private:
     /// Puts the picture ShowPicture shows in Picture2: at its own size, or fitted or zoomed;
     /// a file that cannot be read leaves the picture there and gives false.
     bool loadShown(const QString& path);
-    /// The picture at `path` as it is shown: read through pictureAhead, turned by the turn.
+    /// The picture at `path` as it is shown: read through ahead.pictures, turned by the turn.
     std::optional<tk::PictureRead> readShown(
         const QString& path, QSize fitInto, const tk::FirstRows& first);
     /// Forgets the zoom and the turn once `path` is not the picture they hold for.

@@ -6,12 +6,13 @@ namespace viewer {
 void SlideView::readAheadForStart(const QString& name)
 {
     if (!name.isEmpty())
-        pictureAhead.prepare(Dir1.Path() + QLatin1Char('/') + withoutOuterSpaces(name), fitArea());
+        ahead.pictures.prepare(
+            Dir1.Path() + QLatin1Char('/') + withoutOuterSpaces(name), fitArea());
 }
 
 bool SlideView::startPictureReady() const
 {
-    return !pictureAhead.busy();
+    return !ahead.pictures.busy();
 }
 
 } // namespace viewer

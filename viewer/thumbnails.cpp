@@ -88,15 +88,15 @@ void SlideView::FillImages()
         File1.setSelected(0);
     Num = File1.ListIndex();
     const std::vector<QString> paths = pagePaths(*this, Num);
-    auto pictures = pageAhead.load(paths, Image1.innerPixels());
+    auto pictures = ahead.pages.load(paths, Image1.innerPixels());
     for (int k = 0; k < slotCount; ++k) {
         if (pictures[k])
             images[k]->setPicture(std::move(*pictures[k]));
-        else if (pageAhead.comingLater(paths[k]))
+        else if (ahead.pages.comingLater(paths[k]))
             images[k]->setPicture(tk::LoadPicture()); // not the last page's picture meanwhile
         captions[k]->setCaption(File1.FileName());
         nameTip(*images[k], File1.FileName(),
-            pictures[k].has_value() || pageAhead.comingLater(paths[k]));
+            pictures[k].has_value() || ahead.pages.comingLater(paths[k]));
         images[k]->setAccessibleName(tk::shownFileName(File1.FileName()));
         if (k < slotCount - 1)
             CheckNumber();
@@ -119,7 +119,7 @@ void SlideView::fillLater(
 void SlideView::readPagesAhead()
 {
     // At the size FillImages loads them, or each load would drop what was read ahead.
-    pageAhead.prepareWhenIdle([this] { return pagesAround(*this); }, Image1.innerPixels());
+    ahead.pages.prepareWhenIdle([this] { return pagesAround(*this); }, Image1.innerPixels());
 }
 
 void SlideView::ThumbsGoBack()
@@ -147,7 +147,7 @@ void SlideView::BeginThumbSet()
 void SlideView::ThumbMode()
 {
     pictureAnimation.stop();
-    pictureAhead.dropAll();
+    ahead.drop(tk::Drop::FullSize);
     Picture2.setPicture(tk::LoadPicture());
     Label1.setVisible(false);
     Picture2.setVisible(false);
@@ -161,7 +161,7 @@ void SlideView::ThumbMode()
 
 void SlideView::SlideMode()
 {
-    pageAhead.drop();
+    ahead.drop(tk::Drop::Pages);
     for (tk::Image* image : images)
         image->setPicture(tk::LoadPicture());
     for (tk::Image* image : images)

@@ -66,7 +66,7 @@ void SlideView::Form_Resize()
 {
     if (!m_fitting)
         return;
-    pictureAhead.dropAhead();
+    ahead.drop(tk::Drop::Ahead);
     m_zoom.reset();
     if (Thumbs)
         applyViewingArea();

@@ -58,8 +58,8 @@ std::optional<tk::PictureRead> SlideView::readShown(
     const QString& path, QSize fitInto, const tk::FirstRows& first)
 {
     if (m_turns == 0)
-        return pictureAhead.load(path, fitInto, first);
-    std::optional<tk::PictureRead> read = pictureAhead.load(path, fitInto);
+        return ahead.pictures.load(path, fitInto, first);
+    std::optional<tk::PictureRead> read = ahead.pictures.load(path, fitInto);
     if (read)
         read->picture = tk::quarterTurned(read->picture, m_turns);
     return read;
@@ -112,7 +112,7 @@ bool SlideView::loadShown(const QString& path)
         std::optional<tk::Picture> picture = tk::LoadPicture(path, tk::scaledSize(natural, scale));
         if (!picture)
             return false;
-        pictureAhead.dropShown();
+        ahead.drop(tk::Drop::ShownPicture);
         Picture2.setPicture(tk::quarterTurned(*picture, m_turns));
     }
     m_shownScale = scale;

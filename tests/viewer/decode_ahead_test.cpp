@@ -111,8 +111,7 @@ protected:
     static void let(viewer::SlideView& v, Ahead ahead)
     {
         if (ahead == Ahead::Forgotten) {
-            v.pictureAhead.dropAhead();
-            v.pageAhead.drop();
+            v.ahead.drop(tk::Drop::Ahead | tk::Drop::Pages);
         } else if (ahead == Ahead::Started)
             QCoreApplication::sendPostedEvents(); // the idle request starts the read
         else if (ahead == Ahead::Finished)
@@ -202,13 +201,13 @@ std::vector<QString> shownFiles(const viewer::SlideView& v)
 std::vector<std::vector<QString>> readAhead(const viewer::SlideView& v)
 {
     if (!v.Thumbs) {
-        const QString file = v.pictureAhead.aheadFile();
+        const QString file = v.ahead.pictures.aheadFile();
         if (file.isEmpty())
             return {};
         return { { file } };
     }
     std::vector<std::vector<QString>> pages;
-    for (const tk::PageAhead::Page& page : v.pageAhead.pagesAhead()) {
+    for (const tk::PageAhead::Page& page : v.ahead.pages.pagesAhead()) {
         std::vector<QString> names;
         for (const QString& file : page)
             names.push_back(QFileInfo(file).fileName());
@@ -289,11 +288,11 @@ TEST_F(DecodeAhead, ReadsTheEntryOfTheNextStepOrTickWhileIdle)
     auto& v = makeAheadView();
     click(v, 0);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), path(1));
     v.cmdNext.press();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QString()); // taken
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), path(2));
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), path(2));
 
     // A running show's next tick comes first: a click during the show leaves its Num.
     boxes().answerInput(QStringLiteral("5"));
@@ -301,13 +300,13 @@ TEST_F(DecodeAhead, ReadsTheEntryOfTheNextStepOrTickWhileIdle)
     click(v, 3);
     ASSERT_EQ(v.Num, 1);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), path(1));
 
     // Nothing full-size is read ahead in thumbnail mode.
     v.cmdStop.press();
     v.cmdThumbs.press();
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QString());
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QString());
 }
 
 // Fitted and own-size pictures of one file differ: each is taken only for the display it was
@@ -357,15 +356,15 @@ TEST_F(DecodeAhead, WhileFittingTheNextPictureIsReadAheadFitted)
     v.FitPicture();
     EXPECT_EQ(v.Picture2.Width(), 750); // fits already
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), path(1));
     v.cmdNext.press();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QString()); // taken
     EXPECT_EQ(v.Picture2.Width(), 753);
     EXPECT_EQ(v.Picture2.Height(), 505); // 760x510 scaled by 753/760
     EXPECT_FALSE(v.HScroll1.Visible());
     EXPECT_FALSE(v.VScroll1.Visible());
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), path(2));
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), path(2));
     v.ActualSize();
     tk::finishWorkAhead();
     v.cmdNext.press();
@@ -394,23 +393,23 @@ TEST_F(DecodeAhead, PrevRightAfterNextTakesThePictureLeftAndNextTakesItBackWitho
     click(v, 1);
     const qint64 first = v.Picture2.picture().image().cacheKey();
     v.cmdNext.press();
-    EXPECT_EQ(v.pictureAhead.keptFile(), path(1));
+    EXPECT_EQ(v.ahead.pictures.keptFile(), path(1));
     const qint64 second = v.Picture2.picture().image().cacheKey();
     ASSERT_NE(second, first);
     v.cmdPrevious.press();
     EXPECT_EQ(v.Picture2.picture().image().cacheKey(), first);
-    EXPECT_EQ(v.pictureAhead.keptFile(), path(2));
+    EXPECT_EQ(v.ahead.pictures.keptFile(), path(2));
 
     // The picture left is the next step's: it goes ahead as it is, with no read.
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), path(2));
-    EXPECT_EQ(v.pictureAhead.keptFile(), QString());
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), path(2));
+    EXPECT_EQ(v.ahead.pictures.keptFile(), QString());
     v.cmdNext.press();
     EXPECT_EQ(v.Picture2.picture().image().cacheKey(), second);
 
     // A jump keeps the picture it leaves too.
     click(v, 3);
-    EXPECT_EQ(v.pictureAhead.keptFile(), path(2));
+    EXPECT_EQ(v.ahead.pictures.keptFile(), path(2));
     click(v, 2);
     EXPECT_EQ(v.Picture2.picture().image().cacheKey(), second);
 }
@@ -422,14 +421,14 @@ TEST_F(DecodeAhead, AKeptPictureWhoseFileChangedShowsWhatAFreshReadShows)
         auto& v = makeAheadView();
         click(v, 0);
         v.cmdNext.press();
-        ASSERT_EQ(v.pictureAhead.keptFile(), path(0));
+        ASSERT_EQ(v.ahead.pictures.keptFile(), path(0));
         change.apply(path(0));
         v.cmdPrevious.press();
         const Observed seen = observe(v);
 
         // The same step with nothing kept reads the changed file afresh.
         click(v, 1);
-        v.pictureAhead.dropAhead();
+        v.ahead.drop(tk::Drop::Ahead);
         v.cmdPrevious.press();
         EXPECT_EQ(seen, observe(v));
         EXPECT_EQ(seen.label, QStringLiteral("Showing: a1.bmp"));
@@ -448,16 +447,16 @@ TEST_F(DecodeAhead, ThePictureKeptIsDroppedWhenTheFolderOrTheModeChanges)
     auto& v = makeAheadView();
     click(v, 0);
     v.cmdNext.press();
-    ASSERT_EQ(v.pictureAhead.keptFile(), path(0));
+    ASSERT_EQ(v.ahead.pictures.keptFile(), path(0));
     ASSERT_TRUE(v.Dir1.setPath(other));
-    EXPECT_EQ(v.pictureAhead.keptFile(), QString());
+    EXPECT_EQ(v.ahead.pictures.keptFile(), QString());
     tk::finishWorkAhead();
 
     click(v, 0);
     v.cmdNext.press();
-    ASSERT_EQ(v.pictureAhead.keptFile(), QDir(other).filePath(name(0)));
+    ASSERT_EQ(v.ahead.pictures.keptFile(), QDir(other).filePath(name(0)));
     v.cmdThumbs.press();
-    EXPECT_EQ(v.pictureAhead.keptFile(), QString());
+    EXPECT_EQ(v.ahead.pictures.keptFile(), QString());
     v.cmdThumbs.press();
     v.cmdPrevious.press();
     EXPECT_EQ(
@@ -472,7 +471,7 @@ TEST_F(DecodeAhead, AFileChangedAfterItWasReadAheadShowsWhatAFreshReadShows)
         auto& v = makeAheadView();
         click(v, 0);
         tk::finishWorkAhead();
-        ASSERT_EQ(v.pictureAhead.aheadFile(), path(1));
+        ASSERT_EQ(v.ahead.pictures.aheadFile(), path(1));
         change.apply(path(1));
         v.cmdNext.press();
         const Observed seen = observe(v);
@@ -498,9 +497,9 @@ TEST_F(DecodeAhead, AThumbnailPageReadAheadShowsWhatAFreshFillShowsAfterItsFiles
             v.cmdThumbs.press();
             if (readAhead) {
                 tk::finishWorkAhead();
-                ASSERT_FALSE(v.pageAhead.pagesAhead().empty());
-                ASSERT_EQ(v.pageAhead.pagesAhead()[0].size(), 12u);
-                ASSERT_EQ(v.pageAhead.pagesAhead()[0][2], path(1));
+                ASSERT_FALSE(v.ahead.pages.pagesAhead().empty());
+                ASSERT_EQ(v.ahead.pages.pagesAhead()[0].size(), 12u);
+                ASSERT_EQ(v.ahead.pages.pagesAhead()[0][2], path(1));
             }
             change.apply(path(1));
             v.cmdNext.press();
@@ -540,24 +539,24 @@ TEST_F(DecodeAhead, ThePagesOfNextAndPrevAreReadAheadUntilTheModeOrTheFolderChan
         std::set<QString> expected;
         for (const tk::PageAhead::Page& p : pages)
             expected.insert(p.begin(), p.end());
-        const std::vector<QString> held = v.pageAhead.heldFiles();
+        const std::vector<QString> held = v.ahead.pages.heldFiles();
         EXPECT_EQ(std::set<QString>(held.begin(), held.end()), expected);
     };
     click(v, 1);
     tk::finishWorkAhead();
-    EXPECT_TRUE(v.pageAhead.pagesAhead().empty()); // nothing in full-size mode
-    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
+    EXPECT_TRUE(v.ahead.pages.pagesAhead().empty()); // nothing in full-size mode
+    EXPECT_TRUE(v.ahead.pages.heldFiles().empty());
 
     // Next fills from the selected entry, slot 12 of this page; Prev from 22 entries before it.
     v.cmdThumbs.press();
     ASSERT_EQ(v.File1.ListIndex(), 12);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pageAhead.pagesAhead(), (std::vector { page(12), page(20) }));
+    EXPECT_EQ(v.ahead.pages.pagesAhead(), (std::vector { page(12), page(20) }));
     expectHeld({ page(1), page(12), page(20) });
     v.cmdPrevious.press();
     ASSERT_EQ(v.File1.ListIndex(), 1);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pageAhead.pagesAhead(), (std::vector { page(1), page(9) }));
+    EXPECT_EQ(v.ahead.pages.pagesAhead(), (std::vector { page(1), page(9) }));
     expectHeld({ page(20), page(1), page(9) });
     // Without a turn of the event loop nothing more is read ahead, and the pages before the one
     // left go.
@@ -567,16 +566,16 @@ TEST_F(DecodeAhead, ThePagesOfNextAndPrevAreReadAheadUntilTheModeOrTheFolderChan
     tk::finishWorkAhead();
 
     v.cmdThumbs.press();
-    EXPECT_TRUE(v.pageAhead.pagesAhead().empty());
-    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
+    EXPECT_TRUE(v.ahead.pages.pagesAhead().empty());
+    EXPECT_TRUE(v.ahead.pages.heldFiles().empty());
     v.cmdThumbs.press();
     QCoreApplication::sendPostedEvents(); // reading the pages around has begun
-    ASSERT_FALSE(v.pageAhead.pagesAhead().empty());
+    ASSERT_FALSE(v.ahead.pages.pagesAhead().empty());
     ASSERT_TRUE(v.Dir1.setPath(other)); // in thumbnail mode, as a program might
-    EXPECT_TRUE(v.pageAhead.pagesAhead().empty());
-    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
+    EXPECT_TRUE(v.ahead.pages.pagesAhead().empty());
+    EXPECT_TRUE(v.ahead.pages.heldFiles().empty());
     tk::finishWorkAhead();
-    EXPECT_TRUE(v.pageAhead.heldFiles().empty());
+    EXPECT_TRUE(v.ahead.pages.heldFiles().empty());
     // The same names in the new folder, in their own colours: the page starts at its first.
     v.cmdNext.press();
     for (std::size_t k = 0; k < 12; ++k) {
@@ -611,16 +610,16 @@ TEST_F(DecodeAhead, AFolderChangedWhileReadingAheadShowsNothingOfTheOldFolder)
     auto& v = makeAheadView();
     click(v, 0);
     QCoreApplication::sendPostedEvents(); // reading a2.bmp of this folder has begun
-    ASSERT_EQ(v.pictureAhead.aheadFile(), path(1));
+    ASSERT_EQ(v.ahead.pictures.aheadFile(), path(1));
     ASSERT_TRUE(v.Dir1.setPath(other));
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QString());
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QString());
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QString());
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QString());
     v.cmdNext.press();
     EXPECT_EQ(v.Label1.Caption(), QStringLiteral("Showing: a1.bmp"));
     EXPECT_EQ(colourIn(v.Picture2.picture()), colours[2]);
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QDir(other).filePath(name(1)));
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QDir(other).filePath(name(1)));
     v.cmdNext.press();
     EXPECT_EQ(colourIn(v.Picture2.picture()), colours[3]);
 }
@@ -649,16 +648,16 @@ TEST_F(DecodeAhead, ThePictureShownAgainAtAnotherSizeKeepsThePictureReadAhead)
         click(v, 0);
         v.FitPicture();
         tk::finishWorkAhead();
-        ASSERT_EQ(v.pictureAhead.aheadFile(), path(1));
+        ASSERT_EQ(v.ahead.pictures.aheadFile(), path(1));
         const double fitted = v.shownScale();
         c.reshow(*this, v);
-        EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+        EXPECT_EQ(v.ahead.pictures.aheadFile(), path(1));
         v.ZoomPicture(0);
         v.FitPicture();
         EXPECT_DOUBLE_EQ(v.shownScale(), fitted);
-        EXPECT_EQ(v.pictureAhead.aheadFile(), path(1));
+        EXPECT_EQ(v.ahead.pictures.aheadFile(), path(1));
         v.cmdNext.press();
-        EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
+        EXPECT_EQ(v.ahead.pictures.aheadFile(), QString()); // taken
         EXPECT_EQ(colourIn(v.Picture2.picture()), colours[1]);
         tk::finishWorkAhead();
     }

@@ -29,7 +29,7 @@ TEST_F(StartPicture, IsReadAheadAndReadyOnceItsReadEnds)
         EXPECT_EQ(v.startPictureReady(), !c.reads);
         if (c.reads) {
             EXPECT_EQ(
-                v.pictureAhead.aheadFile(), folder() + QLatin1Char('/') + QLatin1String(c.name));
+                v.ahead.pictures.aheadFile(), folder() + QLatin1Char('/') + QLatin1String(c.name));
         }
         tk::finishWorkAhead();
         EXPECT_TRUE(v.startPictureReady());

@@ -85,15 +85,15 @@ TEST_F(WindowFit, ThePictureAheadIsReadForTheSizeTheWindowSettlesAt)
     key(Qt::Key_F);
     tk::finishWorkAhead();
     const QString next = folder() + QStringLiteral("/b.bmp");
-    ASSERT_EQ(v.pictureAhead.aheadFile(), next);
-    ASSERT_FALSE(v.pictureAhead.busy());
+    ASSERT_EQ(v.ahead.pictures.aheadFile(), next);
+    ASSERT_FALSE(v.ahead.pictures.busy());
     setClientArea(450, 500);
     // Asked for again for the new size, so that Next takes it as it is.
-    EXPECT_TRUE(v.pictureAhead.busy());
+    EXPECT_TRUE(v.ahead.pictures.busy());
     tk::finishWorkAhead();
-    EXPECT_EQ(v.pictureAhead.aheadFile(), next);
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), next);
     key(Qt::Key_Right);
-    EXPECT_EQ(v.pictureAhead.aheadFile(), QString()); // taken
+    EXPECT_EQ(v.ahead.pictures.aheadFile(), QString()); // taken
     expectFitted({ 200, 500 }, { 125, 0 }, "the next picture fitted into the new size");
     EXPECT_EQ(v.Picture2.picture().width(), 200);
 }

@@ -12,7 +12,7 @@ qint64 pixelBytes(const Picture& picture)
 void KeptPicture::keep(HeldPicture left, const Picture& shown)
 {
     m_kept.reset();
-    if (pixelBytes(left.picture) + pixelBytes(shown) <= m_room)
+    if (fits(pixelBytes(left.picture) + pixelBytes(shown)))
         m_kept = std::move(left);
 }
 
@@ -37,8 +37,13 @@ void KeptPicture::makeRoom(const Picture& shown, const QString& aheadPath)
     // A 32-bit pixel each, as every full-size picture is held.
     const QSize ahead = naturalSize(aheadPath).value_or(QSize());
     const qint64 aheadBytes = decodedBytes(ahead);
-    if (pixelBytes(m_kept->picture) + pixelBytes(shown) + aheadBytes > m_room)
+    if (!fits(pixelBytes(m_kept->picture) + pixelBytes(shown) + aheadBytes))
         m_kept.reset();
+}
+
+bool KeptPicture::fits(qint64 bytes) const
+{
+    return bytes + (m_beside ? m_beside() : 0) <= m_room;
 }
 
 } // namespace tk

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tk {
@@ -29,9 +30,13 @@ struct HeldPicture
 /// The bytes a picture's pixels take.
 qint64 pixelBytes(const Picture& picture);
 
+/// The bytes of the pictures held beside those of one display (the thumbnail pages).
+using HeldBeside = std::function<qint64()>;
+
 /// The picture a display showed before the one it shows now, kept so that stepping back to it
 /// takes no read, where memory allows: the pictures of the display (the one shown, the one read
-/// ahead and this one) take at most `room` bytes together; beyond that this one goes first.
+/// ahead and this one) and those held beside it take at most `room` bytes together; beyond that
+/// this one goes first.
 class KeptPicture
 {
 public:
@@ -39,8 +44,9 @@ public:
     /// more: beside those a kept picture only fits where it is small.
     static constexpr qint64 defaultRoom = qint64(192) << 20;
 
-    explicit KeptPicture(qint64 room = defaultRoom)
+    explicit KeptPicture(qint64 room = defaultRoom, HeldBeside beside = {})
         : m_room(room)
+        , m_beside(std::move(beside))
     {
     }
 
@@ -59,7 +65,11 @@ public:
     void drop() { m_kept.reset(); }
 
 private:
+    /// Whether pictures of `bytes` fit the room beside those held beside the display.
+    bool fits(qint64 bytes) const;
+
     const qint64 m_room;
+    const HeldBeside m_beside;
     std::optional<HeldPicture> m_kept;
 };
 

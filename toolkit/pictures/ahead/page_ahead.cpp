@@ -1,5 +1,6 @@
 #include "toolkit/pictures/ahead/page_ahead.h"
 
+#include "toolkit/pictures/ahead/kept_picture.h"
 #include "toolkit/pictures/ahead/picture_batch.h"
 #include "toolkit/pictures/picture.h"
 
@@ -174,6 +175,16 @@ std::vector<QString> PageAhead::heldFiles() const
 {
     const QList<QString> files = m_held.keys();
     return { files.begin(), files.end() };
+}
+
+qint64 PageAhead::heldBytes() const
+{
+    qint64 bytes = 0;
+    for (const Read& held : m_held) {
+        if (held.picture)
+            bytes += pixelBytes(*held.picture);
+    }
+    return bytes;
 }
 
 void PageAhead::drop()

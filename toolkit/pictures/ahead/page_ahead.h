@@ -47,6 +47,8 @@ public:
     void prepareWhenIdle(std::function<std::vector<Page>()> target, QSize size);
     /// The pages asked for at the last idle request since the last load; none for none.
     std::vector<Page> pagesAhead() const { return m_pagesAhead; }
+    /// The bytes the pixels of the pictures held take.
+    qint64 heldBytes() const;
     /// The files whose pictures are held, in no order.
     std::vector<QString> heldFiles() const;
     /// Forgets every picture held and asked for; a read in progress is thrown away when it ends.

@@ -43,8 +43,8 @@ WorkAhead::~WorkAhead()
     std::erase(everyWorkAhead(), this);
 }
 
-PictureAhead::PictureAhead(qint64 room)
-    : m_kept(room)
+PictureAhead::PictureAhead(qint64 room, HeldBeside beside)
+    : m_kept(room, std::move(beside))
     , m_reader([this](ReadResult result) { arrived(std::move(result)); })
 {
 }
@@ -148,19 +148,18 @@ QString PictureAhead::aheadFile() const
     return wanted.empty() ? QString() : wanted.front().path;
 }
 
-void PictureAhead::dropAhead()
+void PictureAhead::drop(Drop what)
 {
-    m_ready.reset();
-    m_kept.drop();
-    m_idle.cancel();
-    m_reader.want({});
-}
-
-void PictureAhead::dropAll()
-{
-    dropAhead();
-    dropShown();
-    m_shownPath.clear();
+    if (covers(what, Drop::Ahead)) {
+        m_ready.reset();
+        m_kept.drop();
+        m_idle.cancel();
+        m_reader.want({});
+    }
+    if (covers(what, Drop::ShownPicture))
+        m_shown.reset();
+    if (covers(what, Drop::FullSize))
+        m_shownPath.clear();
 }
 
 void finishWorkAhead()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/pictures/ahead/drop.h"
 #include "toolkit/pictures/ahead/idle_request.h"
 #include "toolkit/pictures/ahead/kept_picture.h"
 #include "toolkit/pictures/ahead/reader.h"
@@ -40,7 +41,7 @@ public:
 class PictureAhead final : public WorkAhead
 {
 public:
-    explicit PictureAhead(qint64 room = KeptPicture::defaultRoom);
+    explicit PictureAhead(qint64 room = KeptPicture::defaultRoom, HeldBeside beside = {});
     ~PictureAhead() override;
 
     /// Reads a picture at its own size, as LoadPicture(path) does, or fitted into a valid
@@ -64,14 +65,9 @@ public:
     /// The file of the picture kept from before; the empty text for none.
     QString keptFile() const { return m_kept.path(); }
 
-    /// Forgets what was read or asked ahead and the picture kept from before; a read in progress
-    /// is thrown away when it ends.
-    void dropAhead();
-    /// Forgets the picture shown, which the display shows in another size read elsewhere; the
-    /// file stays the one shown.
-    void dropShown() { m_shown.reset(); }
-    /// Forgets the picture shown as well.
-    void dropAll();
+    /// Forgets the pictures `what` names (what is not full-size is left alone); a read in
+    /// progress is thrown away when it ends.
+    void drop(Drop what);
 
     bool busy() const override { return m_reader.busy() || m_idle.posted(); }
     void settle() override { m_reader.settle(); }
