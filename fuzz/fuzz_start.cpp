@@ -5,6 +5,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: at exit its destructor would run Qt's clean-up routines after the exit
+    // handlers had already destroyed the caches they clean (a hatched brush's pattern images).
+    static const QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
