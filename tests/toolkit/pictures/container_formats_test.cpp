@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testing_support::appendU16;
 using testing_support::appendU32;
@@ -103,36 +105,40 @@ TEST_F(ContainerFormats, EachIsShownAtItsSizeAndDecodedStraightToATarget)
 
 TEST_F(ContainerFormats, ATiffIsTurnedAsItsOrientationSays)
 {
-    // Orientation 6: the stored picture is turned a quarter clockwise to be shown.
-    QByteArray turned = tiffFile({ { { 20, 10 }, teal, 6 } });
-    const QString path = write(QStringLiteral("turned.tif"), turned);
-    EXPECT_EQ(tk::naturalSize(path), std::optional(QSize(10, 20)));
-    const std::optional<tk::Picture> picture = tk::LoadPicture(path);
-    ASSERT_TRUE(picture.has_value());
-    EXPECT_EQ(QSize(picture->width(), picture->height()), QSize(10, 20));
+    // Each case is a TIFF of 20x10 stored with orientation 6 (turned a quarter clockwise to be
+    // shown), with some bytes of its directory changed; the natural size and the loaded size
+    // must both be the size shown.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, char>> patches;
+        QSize shown;
+    };
+    constexpr int entry = 8 + 2; // the first directory entry
+    const std::vector<Case> cases {
+        { "turned.tif", {}, QSize(10, 20) },
+        // An orientation of two values is no orientation to the reader, nor to the size.
+        { "ignored.tif", { { entry + 6 * 12 + 4, 2 } }, QSize(20, 10) }, // 274's count
+        // An orientation stored as a signed short turns the picture as one of any whole type.
+        { "signed.tif", { { entry + 6 * 12 + 2, 8 } }, QSize(10, 20) }, // 274's type
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = tiffFile({ { { 20, 10 }, teal, 6 } });
+        for (const auto& [at, value] : c.patches)
+            bytes[at] = value;
+        const QString path = write(QString::fromLatin1(c.name), bytes);
+        EXPECT_EQ(tk::naturalSize(path), std::optional(c.shown));
+        const std::optional<tk::Picture> picture = tk::LoadPicture(path);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(QSize(picture->width(), picture->height()), c.shown);
+    }
 
-    // An orientation of two values is no orientation to the reader, nor to the size.
-    QByteArray ignored = tiffFile({ { { 20, 10 }, teal, 6 } });
-    ignored[8 + 2 + 6 * 12 + 4] = 2; // the seventh entry, 274: its count
-    const QString ignoredPath = write(QStringLiteral("ignored.tif"), ignored);
-    EXPECT_EQ(tk::naturalSize(ignoredPath), std::optional(QSize(20, 10)));
-    const std::optional<tk::Picture> asStored = tk::LoadPicture(ignoredPath);
-    ASSERT_TRUE(asStored.has_value());
-    EXPECT_EQ(QSize(asStored->width(), asStored->height()), QSize(20, 10));
-
-    // An orientation stored as a signed short turns the picture as one of any whole type.
-    QByteArray signedShort = tiffFile({ { { 20, 10 }, teal, 6 } });
-    signedShort[8 + 2 + 6 * 12 + 2] = 8; // the seventh entry, 274: its type
-    const QString signedPath = write(QStringLiteral("signed.tif"), signedShort);
-    EXPECT_EQ(tk::naturalSize(signedPath), std::optional(QSize(10, 20)));
-    const std::optional<tk::Picture> signedTurned = tk::LoadPicture(signedPath);
-    ASSERT_TRUE(signedTurned.has_value());
-    EXPECT_EQ(QSize(signedTurned->width(), signedTurned->height()), QSize(10, 20));
-
-    // A width given twice counts the first time, as the reader takes it.
+    // A width given twice counts the first time, as the reader takes it: the fourth entry, 259
+    // (no compression), becomes a width of 1.
     QByteArray twice = tiffFile({ { { 20, 10 }, teal } });
-    twice[8 + 2 + 3 * 12] = 0; // the fourth entry, 259 (no compression), becomes a width of 1
-    twice[8 + 2 + 3 * 12 + 1] = 1;
+    twice[entry + 3 * 12] = 0;
+    twice[entry + 3 * 12 + 1] = 1;
     const QString twicePath = write(QStringLiteral("twice.tif"), twice);
     EXPECT_EQ(tk::naturalSize(twicePath), std::optional(QSize(20, 10)));
     const std::optional<tk::Picture> first = tk::LoadPicture(twicePath);
